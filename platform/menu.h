@@ -1,0 +1,106 @@
+#pragma once
+// Win32-style menu functions over a plain-data menu model. Every call that takes a handle
+// first looks it up; a null, destroyed or made-up handle gives the failure result named on
+// the call and changes nothing.
+
+#include "platform/resources.h"
+#include "platform/win_types.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// ---- creation and ownership
+// A new, empty menu bar / popup; null only when no handle can be allocated.
+MenuHandle CreateMenu();
+MenuHandle CreatePopupMenu();
+// Destroys the menu and every popup it holds at any depth (no recursion that follows the
+// nesting). FALSE for a handle that is not a live menu.
+BOOL DestroyMenu(MenuHandle menu);
+BOOL IsMenu(MenuHandle menu);
+
+// ---- changing entries
+// With MF_BYPOSITION the new entry stands before the one that held `position`; a position at
+// or past the end appends. MF_POPUP takes the popup's handle in `idOrPopup`, and the menu
+// then owns that popup. MF_SEPARATOR ignores id and text. FALSE for a bad handle, for a popup
+// that is not a live menu or already held by a menu, or for a popup that would hold itself.
+// Without MF_BYPOSITION the position is a command, found in nested popups too.
+BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text);
+BOOL AppendMenuA(MenuHandle menu, UINT flags, UINT_PTR idOrPopup, const char* text);
+// Takes the entry out; a popup it held stays alive and is owned by nobody again.
+BOOL RemoveMenu(MenuHandle menu, UINT position, UINT flags);
+// Takes the entry out and destroys a popup it held.
+BOOL DeleteMenu(MenuHandle menu, UINT position, UINT flags);
+
+// ---- reading entries
+// Number of entries, -1 for a bad handle.
+int GetMenuItemCount(MenuHandle menu);
+// The popup of the entry at `position`, null when the entry holds none or does not exist.
+MenuHandle GetSubMenu(MenuHandle menu, int position);
+// Command of the entry at `position`; (UINT)-1 for a popup, a bad handle or position.
+UINT GetMenuItemID(MenuHandle menu, int position);
+// Copies the entry's text (at most maxCount - 1 bytes, always terminated when maxCount > 0)
+// and returns the number of bytes copied; with a null buffer returns the full length.
+// 0 when the entry does not exist.
+int GetMenuStringA(MenuHandle menu, UINT item, char* buffer, int maxCount, UINT flags);
+// The entry's flags (MF_CHECKED, MF_GRAYED, MF_POPUP, MF_SEPARATOR, ...); (UINT)-1 when absent.
+UINT GetMenuState(MenuHandle menu, UINT item, UINT flags);
+
+// ---- marks and state
+// Sets the bitmaps shown in the entry's check-mark column; null bitmaps restore the defaults.
+BOOL SetMenuItemBitmaps(MenuHandle menu, UINT position, UINT flags, HBITMAP unchecked, HBITMAP checked);
+// Returns the previous check state (MF_CHECKED or MF_UNCHECKED), or (DWORD)-1 when the entry is
+// absent. By command the entry is searched in nested popups as well.
+DWORD CheckMenuItem(MenuHandle menu, UINT item, UINT check);
+// Returns the previous enable state (MF_ENABLED, MF_GRAYED, MF_DISABLED), or -1 when absent.
+BOOL EnableMenuItem(MenuHandle menu, UINT item, UINT enable);
+
+// ---- resources
+// A new menu built from the menu template with that number, owned by the caller; null when the
+// current resources hold no such template.
+MenuHandle LoadMenuA(int resourceId);
+// A bitmap from the current resources; null when there is none. Released by DeleteObject.
+HBITMAP LoadBitmapA(int resourceId);
+BOOL DeleteObject(HBITMAP bitmap);
+
+// ---- window menus (implemented with the window table)
+MenuHandle GetMenu(HWND window);
+BOOL SetMenu(HWND window, MenuHandle menu);
+// The window's own system menu; created on first use with the standard entries.
+MenuHandle GetSystemMenu(HWND window, BOOL revert);
+// Tells the host that the window's menu bar changed, so it is shown anew.
+BOOL DrawMenuBar(HWND window);
+// Shows the popup at the screen position until the user chooses or dismisses it. A chosen
+// entry's command is posted to `owner` as WM_COMMAND and arrives after this call has returned;
+// with TPM_RETURNCMD it is returned instead. FALSE / 0 when nothing was chosen.
+BOOL TrackPopupMenu(MenuHandle menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
+
+namespace platform {
+
+// Read-back of the model, for hosts that show menus and for tests.
+struct MenuEntry {
+    UINT flags = 0;          // MF_* bits as stored: MF_POPUP, MF_SEPARATOR, MF_CHECKED, MF_GRAYED...
+    UINT command = 0;        // 0 for popups and separators
+    MenuHandle popup = nullptr;
+    std::string text;
+    HBITMAP uncheckedBitmap = nullptr;
+    HBITMAP checkedBitmap = nullptr;
+
+    bool IsSeparator() const { return (flags & MF_SEPARATOR) != 0; }
+    bool IsPopup() const { return popup != nullptr; }
+    bool IsChecked() const { return (flags & MF_CHECKED) != 0; }
+    bool IsEnabled() const { return (flags & (MF_GRAYED | MF_DISABLED)) == 0; }
+};
+
+std::optional<MenuEntry> ReadMenuEntry(MenuHandle menu, int position);
+// True for a menu bar made by CreateMenu or a template's top level, false for popups.
+bool IsMenuBar(MenuHandle menu);
+// How many menus are alive: a test's check that nothing leaked or was destroyed too early.
+std::size_t LiveMenuCount();
+
+// The pixels of a loaded bitmap; null for a bad handle.
+const Image* ReadBitmap(HBITMAP bitmap);
+std::size_t LiveBitmapCount();
+
+} // namespace platform

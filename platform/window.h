@@ -1,0 +1,63 @@
+#pragma once
+// The window table and Win32-style window, message and drawing functions. A window is a record
+// that routes messages to its target (a CWnd of the framework); hosts show it and answer the
+// geometry questions. Bad handles give the failure result named on the call.
+
+#include "platform/resources.h"
+#include "platform/win_types.h"
+
+namespace platform {
+
+// What a window record delivers its messages to.
+class MessageTarget {
+public:
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+protected:
+    ~MessageTarget() = default;
+};
+
+// A new window record for `target`; `templateId` names its dialog template (0 for none).
+HWND CreateWindowRecord(MessageTarget* target, DWORD style, int templateId);
+// Forgets the record and destroys its menu bar and system menu.
+void DestroyWindowRecord(HWND window);
+bool IsWindow(HWND window);
+int WindowTemplateId(HWND window);
+DWORD WindowStyle(HWND window);
+// The icon last set by WM_SETICON (ICON_BIG or ICON_SMALL), or null.
+HICON WindowIcon(HWND window, WPARAM which);
+
+// Delivers every message posted so far, in order, including those posted meanwhile; returns
+// whether any was delivered. Hosts call it from their loop after MessagePosted.
+bool DispatchPostedMessages();
+
+// The pixels of a loaded icon; null for a bad handle.
+const Image* ReadIcon(HICON icon);
+
+} // namespace platform
+
+// Synchronous delivery to the window's target; 0 for a bad handle.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Queued delivery, after the current handler has returned; FALSE for a bad handle.
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Geometry in screen pixels, answered by the host; FALSE and nothing written for a bad handle
+// or when no host is installed.
+BOOL GetWindowRect(HWND window, RECT* rect);
+BOOL GetClientRect(HWND window, RECT* rect);
+BOOL ClientToScreen(HWND window, POINT* point);
+BOOL IsIconic(HWND window);
+int GetSystemMetrics(int index);
+
+// Icons from the current resources; null when there is none.
+HICON LoadIconA(int resourceId);
+BOOL DestroyIcon(HICON icon);
+
+// Device contexts belong to a window; drawing goes to the host.
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+int GetDeviceCaps(HDC dc, int index);
+// a * b / c rounded half away from zero, computed in 64 bits; -1 when c is 0 or the result
+// does not fit in 32 bits.
+int MulDiv(int a, int b, int c);

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs, only those missing, as root or through sudo.
+#   deps.sh run|test
+set -euo pipefail
+packages=(g++ cmake ninja-build pkg-config
+          qt6-base-dev qt6-qpa-plugins
+          fontconfig fonts-dejavu-core fonts-liberation)
+if [ "${1:-run}" = test ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo_=""
+[ "$(id -u)" = 0 ] || sudo_=sudo
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo_ apt-get update -qq
+$sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
