@@ -1,0 +1,100 @@
+// The menus that belong to a window: its menu bar, its system menu, and popups tracked for it.
+
+#include "platform/host.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+#include "platform/window_p.h"
+
+namespace {
+
+// The standard entries, each kept only when the window's style offers what it does.
+MenuHandle BuildSystemMenu(DWORD style)
+{
+    MenuHandle menu = CreatePopupMenu();
+    if (!menu)
+        return nullptr;
+    const bool minimizeBox = (style & WS_MINIMIZEBOX) != 0;
+    const bool maximizeBox = (style & WS_MAXIMIZEBOX) != 0;
+    if (minimizeBox || maximizeBox)
+        AppendMenuA(menu, MF_STRING, SC_RESTORE, "&Restore");
+    AppendMenuA(menu, MF_STRING, SC_MOVE, "&Move");
+    if (style & WS_THICKFRAME)
+        AppendMenuA(menu, MF_STRING, SC_SIZE, "&Size");
+    if (minimizeBox)
+        AppendMenuA(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+    if (maximizeBox)
+        AppendMenuA(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+    return menu;
+}
+
+} // namespace
+
+MenuHandle GetMenu(HWND window)
+{
+    platform::detail::WindowRecord* record = platform::detail::FindWindowRecord(window);
+    if (!record)
+        return nullptr;
+    if (record->menuBar && !IsMenu(record->menuBar))
+        record->menuBar = nullptr; // destroyed behind the window's back
+    return record->menuBar;
+}
+
+BOOL SetMenu(HWND window, MenuHandle menu)
+{
+    platform::detail::WindowRecord* record = platform::detail::FindWindowRecord(window);
+    if (!record || (menu && !IsMenu(menu)))
+        return FALSE;
+    // The previous bar is detached, not destroyed: its owner is the caller again.
+    record->menuBar = menu;
+    if (platform::Host* host = platform::CurrentHost())
+        host->MenuBarChanged(window);
+    return TRUE;
+}
+
+MenuHandle GetSystemMenu(HWND window, BOOL revert)
+{
+    platform::detail::WindowRecord* record = platform::detail::FindWindowRecord(window);
+    if (!record)
+        return nullptr;
+    if (revert) {
+        // Back to the standard menu: the changed copy goes, a fresh one comes on next use.
+        if (record->systemMenu && IsMenu(record->systemMenu))
+            DestroyMenu(record->systemMenu);
+        record->systemMenu = nullptr;
+        return nullptr;
+    }
+    if (!(record->style & WS_SYSMENU))
+        return nullptr;
+    if (!record->systemMenu || !IsMenu(record->systemMenu))
+        record->systemMenu = BuildSystemMenu(record->style);
+    return record->systemMenu;
+}
+
+BOOL DrawMenuBar(HWND window)
+{
+    if (!platform::IsWindow(window))
+        return FALSE;
+    if (platform::Host* host = platform::CurrentHost())
+        host->MenuBarChanged(window);
+    return TRUE;
+}
+
+BOOL TrackPopupMenu(MenuHandle menu, UINT flags, int x, int y, int /*reserved*/, HWND owner,
+                    const RECT* /*ignored*/)
+{
+    platform::Host* host = platform::CurrentHost();
+    if (!host || !IsMenu(menu) || !platform::IsWindow(owner))
+        return FALSE;
+    const UINT command = host->TrackPopup(menu, flags, POINT{x, y}, owner);
+    if (flags & TPM_RETURNCMD)
+        return static_cast<BOOL>(command);
+    if (command == 0)
+        return FALSE;
+    // Posted, not sent: the caller (often a WM_RBUTTONDOWN handler) finishes and frees the
+    // popup before the command is handled, as on the original platform.
+    if (!(flags & TPM_NONOTIFY))
+        PostMessageA(owner, WM_COMMAND, command, 0);
+    return TRUE;
+}
