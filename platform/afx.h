@@ -1,0 +1,16 @@
+#pragma once
+// The MFC-style framework the program's code is written against: strings and geometry, the
+// window and message-table classes, the application object, dialogs and common dialogs, on top
+// of the Win32-style menu and window functions.
+
+#include "platform/afx_app.h"
+#include "platform/afx_common_dialogs.h"
+#include "platform/afx_dialog.h"
+#include "platform/afx_geometry.h"
+#include "platform/afx_msgmap.h"
+#include "platform/afx_string.h"
+#include "platform/afx_wnd.h"
+#include "platform/menu.h"
+#include "platform/resources.h"
+#include "platform/win_types.h"
+#include "platform/window.h"

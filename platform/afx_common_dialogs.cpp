@@ -1,0 +1,265 @@
+#include "platform/afx_common_dialogs.h"
+
+#include "platform/afx_app.h"
+#include "platform/host.h"
+#include "platform/resources.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The parent when it is a live window, else the main window, else none.
+HWND OwnerFor(CWnd* parent)
+{
+    if (parent && platform::IsWindow(parent->m_hWnd))
+        return parent->m_hWnd;
+    CWnd* main = AfxGetMainWnd();
+    if (main && platform::IsWindow(main->m_hWnd))
+        return main->m_hWnd;
+    return nullptr;
+}
+
+void CopyBounded(char* buffer, std::size_t capacity, std::string_view text)
+{
+    if (!buffer || capacity == 0)
+        return;
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+bool HasWildcard(std::string_view text)
+{
+    return text.find_first_of("*?") != std::string_view::npos;
+}
+
+// "Name|pattern|Name|pattern||" into pairs; see CFileDialog's constructor for the rules.
+std::vector<std::pair<std::string, std::string>> ParseFilter(std::string_view filter)
+{
+    std::vector<std::string_view> tokens;
+    for (std::size_t start = 0;;) {
+        const std::size_t bar = filter.find('|', start);
+        tokens.push_back(filter.substr(start, bar == std::string_view::npos ? bar : bar - start));
+        if (bar == std::string_view::npos)
+            break;
+        start = bar + 1;
+    }
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (std::size_t i = 0; i < tokens.size(); i += 2) {
+        const std::string_view name = tokens[i];
+        const bool last = i + 1 >= tokens.size();
+        const std::string_view pattern = last ? std::string_view{} : tokens[i + 1];
+        if (pattern.empty()) {
+            // "||", or the text ends: the list is over. A lone pattern still counts.
+            if (HasWildcard(name))
+                pairs.emplace_back(name, name);
+            break;
+        }
+        pairs.emplace_back(name.empty() ? pattern : name, pattern);
+    }
+    return pairs;
+}
+
+int ScreenLogPixelsY()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+std::array<COLORREF, 16>& SharedCustomColors()
+{
+    static std::array<COLORREF, 16> colors = [] {
+        std::array<COLORREF, 16> white;
+        white.fill(RGB(255, 255, 255));
+        return white;
+    }();
+    return colors;
+}
+
+} // namespace
+
+// ---- [SECTION] CFileDialog
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName,
+                         DWORD dwFlags, LPCSTR lpszFilter, CWnd* pParentWnd)
+    : m_bOpenFileDialog(bOpenFileDialog != FALSE), m_pParentWnd(pParentWnd),
+      m_strDefExt(lpszDefExt ? lpszDefExt : ""), m_strFilter(lpszFilter ? lpszFilter : ""),
+      m_strPathName(lpszFileName ? lpszFileName : "")
+{
+    CopyBounded(m_szFileName.data(), m_szFileName.size(), m_strPathName);
+    m_ofn.lpstrFile = m_szFileName.data();
+    m_ofn.nMaxFile = static_cast<DWORD>(m_szFileName.size());
+    m_ofn.lpstrDefExt = lpszDefExt ? m_strDefExt.c_str() : nullptr;
+    m_ofn.lpstrFilter = lpszFilter ? m_strFilter.c_str() : nullptr;
+    m_ofn.Flags = dwFlags;
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    platform::Host* host = platform::CurrentHost();
+    if (!host)
+        return IDCANCEL;
+    platform::FileDialogRequest request;
+    request.owner = m_ofn.hwndOwner ? m_ofn.hwndOwner : OwnerFor(m_pParentWnd);
+    request.open = m_bOpenFileDialog;
+    request.defaultExtension = m_ofn.lpstrDefExt ? m_ofn.lpstrDefExt : "";
+    if (m_ofn.lpstrFile && m_ofn.nMaxFile > 0)
+        request.initialName.assign(m_ofn.lpstrFile, strnlen(m_ofn.lpstrFile, m_ofn.nMaxFile));
+    request.flags = m_ofn.Flags;
+    request.filter = m_ofn.lpstrFilter ? m_ofn.lpstrFilter : "";
+    request.filters = ParseFilter(request.filter);
+    request.structSize = m_ofn.lStructSize;
+    if (!host->FileDialog(request))
+        return IDCANCEL;
+    m_strPathName = request.chosenPath;
+    CopyBounded(m_ofn.lpstrFile, m_ofn.nMaxFile, m_strPathName);
+    return IDOK;
+}
+
+CString CFileDialog::GetPathName() const { return CString(m_strPathName); }
+
+CString CFileDialog::GetFileName() const
+{
+    const std::size_t slash = m_strPathName.find_last_of("/\\");
+    return CString(slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1));
+}
+
+// ---- [SECTION] CColorDialog
+CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd)
+    : m_pParentWnd(pParentWnd)
+{
+    m_cc.rgbResult = clrInit;
+    m_cc.lpCustColors = SharedCustomColors().data();
+    m_cc.Flags = dwFlags | (clrInit != 0 ? CC_RGBINIT : 0);
+}
+
+INT_PTR CColorDialog::DoModal()
+{
+    platform::Host* host = platform::CurrentHost();
+    if (!host)
+        return IDCANCEL;
+    platform::ColorDialogRequest request;
+    request.owner = m_cc.hwndOwner ? m_cc.hwndOwner : OwnerFor(m_pParentWnd);
+    request.initial = m_cc.rgbResult;
+    request.flags = m_cc.Flags;
+    if (m_cc.lpCustColors)
+        std::copy_n(m_cc.lpCustColors, request.customColors.size(), request.customColors.begin());
+    request.chosen = m_cc.rgbResult;
+    if (!host->ColorDialog(request))
+        return IDCANCEL;
+    m_cc.rgbResult = request.chosen;
+    if (m_cc.lpCustColors)
+        std::copy(request.customColors.begin(), request.customColors.end(), m_cc.lpCustColors);
+    return IDOK;
+}
+
+// ---- [SECTION] CFontDialog
+CFontDialog::CFontDialog(LPLOGFONT lplfInitial, DWORD dwFlags, CDC* pdcPrinter,
+                         CWnd* pParentWnd)
+    : m_pParentWnd(pParentWnd)
+{
+    m_cf.Flags = dwFlags;
+    m_cf.hDC = pdcPrinter ? pdcPrinter->GetSafeHdc() : nullptr;
+    m_cf.lpLogFont = &m_lf;
+    if (lplfInitial) {
+        m_lf = *lplfInitial;
+        m_lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+        m_cf.Flags |= CF_INITTOLOGFONTSTRUCT;
+    }
+}
+
+INT_PTR CFontDialog::DoModal()
+{
+    platform::Host* host = platform::CurrentHost();
+    if (!host)
+        return IDCANCEL;
+    const LOGFONT& lf = m_cf.lpLogFont ? *m_cf.lpLogFont : m_lf;
+    const int dpi = ScreenLogPixelsY();
+
+    platform::FontDialogRequest request;
+    request.owner = m_cf.hwndOwner ? m_cf.hwndOwner : OwnerFor(m_pParentWnd);
+    request.faceName.assign(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    request.height = lf.lfHeight;
+    // The height's magnitude either way; INT_MIN has none that fits, so it is clamped.
+    const int magnitude = lf.lfHeight == INT_MIN ? INT_MAX : std::abs(lf.lfHeight);
+    request.pointSize = magnitude == 0 ? 0 : MulDiv(magnitude, 72, dpi);
+    request.weight = lf.lfWeight;
+    request.italic = lf.lfItalic != 0;
+    request.underline = lf.lfUnderline != 0;
+    request.strikeOut = lf.lfStrikeOut != 0;
+    request.color = m_cf.rgbColors;
+    request.flags = m_cf.Flags;
+    if (!host->FontDialog(request))
+        return IDCANCEL;
+
+    if (!request.chosenFace.empty())
+        CopyBounded(m_lf.lfFaceName, LF_FACESIZE, request.chosenFace);
+    if (request.chosenPointSize > 0) {
+        m_cf.iPointSize = request.chosenPointSize * 10;
+        m_lf.lfHeight = -MulDiv(request.chosenPointSize, dpi, 72);
+    }
+    return IDOK;
+}
+
+CString CFontDialog::GetFaceName() const
+{
+    return CString(std::string(m_lf.lfFaceName, strnlen(m_lf.lfFaceName, LF_FACESIZE)));
+}
+
+// ---- [SECTION] CPrintDialog
+CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd)
+    : m_pParentWnd(pParentWnd)
+{
+    m_pd.Flags = dwFlags | (bPrintSetupOnly ? PD_PRINTSETUP : 0);
+}
+
+INT_PTR CPrintDialog::DoModal()
+{
+    platform::Host* host = platform::CurrentHost();
+    if (!host)
+        return IDCANCEL;
+    platform::PrintDialogRequest request;
+    request.owner = m_pd.hwndOwner ? m_pd.hwndOwner : OwnerFor(m_pParentWnd);
+    request.flags = m_pd.Flags;
+    request.setupOnly = (m_pd.Flags & PD_PRINTSETUP) != 0;
+    request.fromPage = m_pd.nFromPage;
+    request.toPage = m_pd.nToPage;
+    request.minPage = m_pd.nMinPage;
+    request.maxPage = m_pd.nMaxPage;
+    request.copies = m_pd.nCopies;
+    if (!host->PrintDialog(request))
+        return IDCANCEL;
+    constexpr DWORD kRange = PD_SELECTION | PD_PAGENUMS;
+    m_pd.Flags = (m_pd.Flags & ~kRange) | (request.chosenFlags & kRange);
+    return IDOK;
+}
+
+// ---- [SECTION] message boxes
+int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT /*nIDHelp*/)
+{
+    platform::Host* host = platform::CurrentHost();
+    if (!host)
+        return 0;
+    platform::MessageBoxRequest request;
+    request.owner = OwnerFor(nullptr);
+    request.text = lpszText ? lpszText : "";
+    request.caption = AfxGetAppName();
+    request.flags = nType;
+    return host->MessageBox(request);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
+{
+    const std::optional<std::string> text = platform::FindString(static_cast<int>(nIDPrompt));
+    if (!text)
+        return 0;
+    return AfxMessageBox(text->c_str(), nType, nIDHelp);
+}
