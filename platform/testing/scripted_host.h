@@ -1,0 +1,193 @@
+#pragma once
+// A Host for tests. A test lists the modal calls it expects, in order, with canned answers; the
+// host answers them without a display and records what was shown. An unexpected modal call, a
+// call of another kind than the next expected one, or an expectation never used fails the
+// running test (a GoogleTest non-fatal failure) and gets a safe answer (IDCANCEL, false, 0).
+
+#include "platform/host.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::testing {
+
+// ---- [SECTION] menu snapshots
+// An entry as it was when the snapshot was taken; a popup carries its own entries.
+struct MenuItemSnapshot {
+    UINT flags = 0;
+    UINT command = 0;
+    std::string text;
+    HBITMAP uncheckedBitmap = nullptr;
+    HBITMAP checkedBitmap = nullptr;
+    bool popup = false;
+    std::vector<MenuItemSnapshot> children;
+
+    bool IsSeparator() const { return (flags & MF_SEPARATOR) != 0; }
+    bool IsChecked() const { return (flags & MF_CHECKED) != 0; }
+    bool IsEnabled() const { return (flags & (MF_GRAYED | MF_DISABLED)) == 0; }
+};
+using MenuSnapshot = std::vector<MenuItemSnapshot>;
+
+// The entries of `menu` now, nested popups down to `maxDepth` levels (deeper popups are kept
+// without their entries); empty for a bad handle.
+MenuSnapshot SnapshotMenu(MenuHandle menu, int maxDepth = 32);
+// One line per entry, nested entries indented by two spaces: "&Load... 32769", "---" for a
+// separator, "Ostrel >" for a popup; " checked", " grayed", " disabled" and " bitmap" follow
+// when they apply. A tab in a text shows as "\t".
+std::string DumpMenu(const MenuSnapshot& menu);
+// Depth-first: the first entry with that command, or null.
+const MenuItemSnapshot* FindCommand(const MenuSnapshot& menu, UINT command);
+
+// ---- [SECTION] actions a dialog script performs
+// WM_COMMAND as a menu choice sends it.
+LRESULT SendCommand(HWND window, UINT command);
+LRESULT SendSysCommand(HWND window, UINT command);
+// WM_RBUTTONDOWN with MK_RBUTTON at the point in client coordinates.
+LRESULT SendRightClick(HWND window, int x, int y);
+
+// ---- [SECTION] the host
+enum class ModalKind { Dialog, MessageBox, FileDialog, ColorDialog, FontDialog, PrintDialog, Popup };
+const char* ModalKindName(ModalKind kind);
+
+class ScriptedHost final : public Host {
+public:
+    // Runs while the dialog is open, after WM_INITDIALOG.
+    using DialogAction = std::function<void(HWND dialog)>;
+
+    // Installs itself as the current host; the destructor reports expectations left unused
+    // and puts back the host that was current before.
+    ScriptedHost();
+    ~ScriptedHost() override;
+    ScriptedHost(const ScriptedHost&) = delete;
+    ScriptedHost& operator=(const ScriptedHost&) = delete;
+
+    // ---- the script, in the order of the calls
+    // A dialog of template `templateId`: WM_INITDIALOG, then the action, then the end with
+    // `result` unless the dialog has ended already. Posted messages are delivered after
+    // WM_INITDIALOG, after the action and before RunModal returns.
+    ScriptedHost& ExpectDialog(int templateId, DialogAction action = {}, INT_PTR result = IDOK);
+    ScriptedHost& ExpectMessageBox(int answer = IDOK);
+    // Confirmed with that full path.
+    ScriptedHost& ExpectFileDialog(std::string chosenPath);
+    ScriptedHost& ExpectFileDialogCancel();
+    // Confirmed with `chosen`, or with the initial colour when none is given.
+    ScriptedHost& ExpectColorDialog(bool confirm = true, std::optional<COLORREF> chosen = {});
+    // Confirmed with the initial face and size.
+    ScriptedHost& ExpectFontDialog(bool confirm = true);
+    // Confirmed with the range the request preselected.
+    ScriptedHost& ExpectPrintDialog(bool confirm = true);
+    // Chooses `command` (it must be an enabled entry of the popup), or dismisses with 0.
+    ScriptedHost& ExpectPopup(UINT command);
+
+    // Fails the test for each expectation not used yet and forgets them; true when none was
+    // left.
+    bool Verify();
+    std::size_t PendingExpectations() const { return m_expected.size(); }
+
+    // Delivers the posted messages now, as the host does after each scripted step.
+    void DeliverPosted();
+
+    // ---- what was shown, in order
+    struct DialogRecord {
+        HWND window = nullptr;
+        int templateId = 0;
+        MenuSnapshot menuBar; // when the dialog was shown
+        INT_PTR result = 0;
+    };
+    struct PopupRecord {
+        MenuSnapshot entries;
+        UINT flags = 0;
+        POINT screen;
+        HWND owner = nullptr;
+        UINT chosen = 0;
+    };
+    struct DrawnIcon {
+        HWND window = nullptr;
+        int x = 0;
+        int y = 0;
+        HICON icon = nullptr;
+    };
+
+    std::vector<ModalKind> calls; // every modal call, expected or not
+    std::vector<DialogRecord> dialogs;
+    std::vector<MessageBoxRequest> messageBoxes;
+    std::vector<FileDialogRequest> fileDialogs;
+    std::vector<ColorDialogRequest> colorDialogs;
+    std::vector<FontDialogRequest> fontDialogs;
+    std::vector<PrintDialogRequest> printDialogs;
+    std::vector<PopupRecord> popups;
+    std::vector<HWND> menuBarChanges;
+    std::vector<HWND> iconChanges;
+    std::vector<std::pair<HWND, UINT>> systemCommands;
+    std::vector<DrawnIcon> drawnIcons;
+    int postedMessages = 0;
+
+    // ---- geometry, the same for every window; change freely
+    RECT windowRect{100, 100, 548, 400};
+    RECT clientRect{0, 0, 442, 256};
+    POINT clientOrigin{103, 141};
+    bool iconic = false;
+    // Unlisted indexes answer 0.
+    std::map<int, int> systemMetrics{{SM_CXSCREEN, 1280}, {SM_CYSCREEN, 1024},
+                                     {SM_CYCAPTION, 18},  {SM_CXBORDER, 1},
+                                     {SM_CYBORDER, 1},    {SM_CXICON, 32},
+                                     {SM_CYICON, 32},     {SM_CYMENU, 19}};
+    std::map<int, int> deviceCaps{{LOGPIXELSX, 96}, {LOGPIXELSY, 96}};
+
+    // ---- Host
+    INT_PTR RunModal(HWND dialog) override;
+    void EndModal(HWND dialog, INT_PTR result) override;
+    int MessageBox(const MessageBoxRequest& request) override;
+    bool FileDialog(FileDialogRequest& request) override;
+    bool ColorDialog(ColorDialogRequest& request) override;
+    bool FontDialog(FontDialogRequest& request) override;
+    bool PrintDialog(PrintDialogRequest& request) override;
+    UINT TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
+    void MenuBarChanged(HWND window) override;
+    void IconChanged(HWND window) override;
+    void MessagePosted() override;
+    void SystemCommand(HWND window, UINT command) override;
+    RECT WindowRect(HWND window) override;
+    RECT ClientRect(HWND window) override;
+    POINT ClientOrigin(HWND window) override;
+    bool IsIconic(HWND window) override;
+    int SystemMetric(int index) override;
+    int DeviceCaps(int index) override;
+    void DrawIcon(HWND window, int x, int y, HICON icon) override;
+
+private:
+    struct Expectation {
+        ModalKind kind = ModalKind::Dialog;
+        int templateId = 0;
+        DialogAction action;
+        INT_PTR result = IDOK; // dialog result, message-box answer
+        bool confirm = true;
+        std::string path;
+        std::optional<COLORREF> color;
+        UINT command = 0;
+    };
+    struct OpenDialog {
+        HWND window = nullptr;
+        bool ended = false;
+        INT_PTR result = 0;
+    };
+
+    // The next expectation when it is of `kind` (and, for dialogs, of that template);
+    // otherwise a test failure naming `shown`, and nothing.
+    std::optional<Expectation> Take(ModalKind kind, const std::string& shown, int templateId = 0);
+    OpenDialog* FindOpen(HWND window);
+
+    Host* m_previous = nullptr;
+    std::deque<Expectation> m_expected;
+    std::vector<OpenDialog> m_open;
+};
+
+} // namespace platform::testing
