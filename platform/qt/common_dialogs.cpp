@@ -1,0 +1,313 @@
+#include "platform/qt/common_dialogs_p.h"
+
+#include "platform/qt/convert_p.h"
+#include "platform/window.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <algorithm>
+#include <utility>
+
+namespace platform::qt {
+
+namespace {
+
+// Message-box buttons and results, and print-dialog bits, that only this file reads.
+constexpr UINT MB_TYPEMASK = 0x0000000F;
+constexpr UINT MB_OKCANCEL = 0x00000001;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
+constexpr UINT MB_YESNOCANCEL = 0x00000003;
+constexpr UINT MB_YESNO = 0x00000004;
+constexpr UINT MB_RETRYCANCEL = 0x00000005;
+constexpr UINT MB_DEFMASK = 0x00000F00;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_DISABLEPRINTTOFILE = 0x00080000;
+constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
+constexpr DWORD PD_CURRENTPAGE = 0x00400000;
+
+// ---- file filters
+
+// Windows patterns are ';'-separated, Qt's space-separated; "*.*" means every file there,
+// while here it would ask for a dot.
+QString QtPatterns(const QString& patterns)
+{
+    QStringList out;
+    for (QString pattern : patterns.split(u';', Qt::SkipEmptyParts)) {
+        pattern = pattern.trimmed();
+        if (pattern.isEmpty())
+            continue;
+        out.append(pattern == u"*.*" ? QStringLiteral("*") : pattern);
+    }
+    return out.join(u' ');
+}
+
+std::vector<std::pair<std::string, std::string>> FilterPairs(const FileDialogRequest& request)
+{
+    if (!request.filters.empty())
+        return request.filters;
+    // Only the raw "Name|pattern|...||" string came: split it the way the framework would.
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : request.filter) {
+        if (c == '|') {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!current.empty())
+        parts.push_back(current);
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty())
+            break;
+        pairs.emplace_back(parts[i], parts[i + 1]);
+    }
+    return pairs;
+}
+
+QString NameFilter(const QString& name, const QString& rawPatterns)
+{
+    const QString patterns = QtPatterns(rawPatterns);
+    // Qt takes a filter's patterns from its last parentheses; a name that already shows them,
+    // as "Data Config File (*.dat)" does, keeps its wording with Qt's spelling inside.
+    for (const QString& shown : {rawPatterns, patterns}) {
+        const QString tail = u'(' + shown + u')';
+        if (!shown.isEmpty() && name.endsWith(tail))
+            return name.left(name.size() - tail.size()) + u'(' + patterns + u')';
+    }
+    return name + QStringLiteral(" (") + patterns + u')';
+}
+
+bool HasWildcard(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
+
+// ---- message boxes
+
+int ResultOf(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Abort: return IDABORT;
+    case QMessageBox::Retry: return IDRETRY;
+    case QMessageBox::Ignore: return IDIGNORE;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+QMessageBox::Icon IconOf(UINT flags)
+{
+    switch (flags & MB_ICONMASK) {
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+QList<QMessageBox::StandardButton> ButtonsOf(UINT flags)
+{
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {QMessageBox::Ok, QMessageBox::Cancel};
+    case MB_ABORTRETRYIGNORE: return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
+    case MB_YESNOCANCEL: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    case MB_YESNO: return {QMessageBox::Yes, QMessageBox::No};
+    case MB_RETRYCANCEL: return {QMessageBox::Retry, QMessageBox::Cancel};
+    default: return {QMessageBox::Ok};
+    }
+}
+
+} // namespace
+
+// ---- message box
+
+int RunMessageBox(const MessageBoxRequest& request, QWidget* parent)
+{
+    // Windows titles a box without caption "Error".
+    const QString caption = request.caption.empty() ? QStringLiteral("Error") : FromBytes(request.caption);
+    QMessageBox box(IconOf(request.flags), caption, QString(), QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(FromBytes(request.text));
+    const QList<QMessageBox::StandardButton> buttons = ButtonsOf(request.flags);
+    for (QMessageBox::StandardButton button : buttons)
+        box.addButton(button);
+    const auto defaultIndex = static_cast<qsizetype>((request.flags & MB_DEFMASK) >> 8);
+    box.setDefaultButton(buttons.value(defaultIndex, buttons.front()));
+    if (buttons.contains(QMessageBox::Cancel))
+        box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    // Closed without a button (Escape on a one-button box): that button's answer.
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked)
+        return buttons.size() == 1 ? ResultOf(buttons.front()) : IDCANCEL;
+    return ResultOf(box.standardButton(clicked));
+}
+
+// ---- file dialog
+
+QStringList NameFilters(const FileDialogRequest& request)
+{
+    QStringList filters;
+    for (const auto& [name, patterns] : FilterPairs(request))
+        filters.append(NameFilter(FromBytes(name), FromBytes(patterns)));
+    return filters;
+}
+
+bool RunFileDialog(FileDialogRequest& request, QWidget* parent)
+{
+    QFileDialog dialog(parent, request.open ? QStringLiteral("Open") : QStringLiteral("Save As"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (request.open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
+    }
+    const QStringList filters = NameFilters(request);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(FromBytes(request.defaultExtension));
+
+    const QString initial = FromBytes(request.initialName);
+    if (HasWildcard(initial)) {
+        // A pattern as initial name picks the filter it belongs to; it names no file.
+        const QString wanted = QtPatterns(initial);
+        for (const QString& filter : filters) {
+            const qsizetype open = filter.lastIndexOf(u'(');
+            const QStringList patterns = filter.mid(open + 1).chopped(1).split(u' ', Qt::SkipEmptyParts);
+            if (open >= 0 && patterns.contains(wanted)) {
+                dialog.selectNameFilter(filter);
+                break;
+            }
+        }
+    } else if (!initial.isEmpty()) {
+        dialog.selectFile(initial);
+    }
+
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return false;
+    request.chosenPath = QFile::encodeName(QFileInfo(chosen.front()).absoluteFilePath()).toStdString();
+    return true;
+}
+
+// ---- colour dialog
+
+bool RunColorDialog(ColorDialogRequest& request, QWidget* parent)
+{
+    // Qt keeps custom colours per process, as the program's own array would be kept.
+    for (int i = 0; i < static_cast<int>(request.customColors.size()); ++i)
+        QColorDialog::setCustomColor(i, ToQColor(request.customColors[static_cast<std::size_t>(i)]));
+    // Qt's dialog always shows its full form, so CC_FULLOPEN needs nothing more.
+    QColorDialog dialog(parent);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setCurrentColor(ToQColor((request.flags & CC_RGBINIT) ? request.initial : RGB(0, 0, 0)));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request.chosen = ToColorRef(dialog.currentColor());
+    for (int i = 0; i < static_cast<int>(request.customColors.size()); ++i)
+        request.customColors[static_cast<std::size_t>(i)] = ToColorRef(QColorDialog::customColor(i));
+    return true;
+}
+
+// ---- font dialog
+
+bool RunFontDialog(FontDialogRequest& request, QWidget* parent, int pixelsPerInch)
+{
+    QFont font(ResolvedFamily(FromBytes(request.faceName)));
+    int points = request.pointSize;
+    if (points <= 0 && request.height != 0 && pixelsPerInch > 0)
+        points = MulDiv(request.height < 0 ? -request.height : request.height, 72, pixelsPerInch);
+    if (points > 0)
+        font.setPointSize(points);
+    if (request.weight > 0)
+        font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(request.weight, 1, 1000)));
+    font.setItalic(request.italic);
+    font.setUnderline(request.underline);
+    font.setStrikeOut(request.strikeOut);
+
+    QFontDialog dialog(font, parent);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    // Qt always offers strike-out and underline; without CF_EFFECTS Windows shows neither.
+    if (!(request.flags & CF_EFFECTS)) {
+        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+            if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()))
+                group->hide();
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QFont chosen = dialog.selectedFont();
+    request.chosenFace = ToBytes(chosen.family());
+    request.chosenPointSize = chosen.pointSize();
+    return true;
+}
+
+// ---- print dialog
+
+bool RunPrintDialog(PrintDialogRequest& request, QWidget* parent)
+{
+    QPrinter printer;
+    printer.setCopyCount(std::max(1, request.copies));
+    if (request.setupOnly || (request.flags & PD_PRINTSETUP)) {
+        QPageSetupDialog setup(&printer, parent);
+        return setup.exec() == QDialog::Accepted;
+    }
+
+    QPrintDialog dialog(&printer, parent);
+    QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
+    options.setFlag(QAbstractPrintDialog::PrintSelection, !(request.flags & PD_NOSELECTION));
+    options.setFlag(QAbstractPrintDialog::PrintPageRange, !(request.flags & PD_NOPAGENUMS));
+    options.setFlag(QAbstractPrintDialog::PrintToFile,
+                    !(request.flags & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE)));
+    dialog.setOptions(options);
+    if (request.minPage > 0 && request.minPage <= request.maxPage)
+        dialog.setMinMax(request.minPage, request.maxPage);
+    if (request.fromPage > 0 && request.fromPage <= request.toPage)
+        dialog.setFromTo(request.fromPage, request.toPage);
+    if (request.flags & PD_SELECTION)
+        dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    else if (request.flags & PD_PAGENUMS)
+        dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    else
+        dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    switch (dialog.printRange()) {
+    case QAbstractPrintDialog::Selection: request.chosenFlags = PD_SELECTION; break;
+    case QAbstractPrintDialog::PageRange: request.chosenFlags = PD_PAGENUMS; break;
+    case QAbstractPrintDialog::CurrentPage: request.chosenFlags = PD_CURRENTPAGE; break;
+    case QAbstractPrintDialog::AllPages: request.chosenFlags = PD_ALLPAGES; break;
+    }
+    request.fromPage = dialog.fromPage();
+    request.toPage = dialog.toPage();
+    request.copies = printer.copyCount();
+    return true;
+}
+
+} // namespace platform::qt

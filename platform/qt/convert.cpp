@@ -1,0 +1,145 @@
+#include "platform/qt/convert_p.h"
+
+#include "platform/menu.h"
+#include "platform/window.h"
+
+#include <QFontInfo>
+#include <QStringDecoder>
+
+#include <array>
+
+namespace platform::qt {
+
+// ---- text
+
+namespace {
+// 0x80..0x9F of Windows-1252; 0 where the code page leaves a hole (shown as U+FFFD).
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+} // namespace
+
+QString FromBytes(const std::string& bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!utf8.hasError())
+        return text;
+    text.clear();
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (unsigned char c : bytes) {
+        if (c >= 0x80 && c < 0xA0) {
+            char16_t u = kCp1252High[c - 0x80];
+            text.append(QChar(u ? u : char16_t(0xFFFD)));
+        } else {
+            text.append(QChar(char16_t(c)));
+        }
+    }
+    return text;
+}
+
+std::string ToBytes(const QString& text) { return text.toStdString(); }
+
+// ---- pictures
+
+QImage ToQImage(const Image* image)
+{
+    if (!image || image->width <= 0 || image->height <= 0)
+        return {};
+    const auto count = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
+    if (image->pixels.size() < count)
+        return {};
+    // 0xAARRGGBB words are exactly Format_ARGB32's pixels; copy so the image owns its data.
+    QImage view(reinterpret_cast<const uchar*>(image->pixels.data()), image->width, image->height,
+                image->width * 4, QImage::Format_ARGB32);
+    return view.copy();
+}
+
+QIcon BitmapIcon(HBITMAP bitmap)
+{
+    QImage image = ToQImage(platform::ReadBitmap(bitmap));
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+QImage IconImage(HICON icon) { return ToQImage(platform::ReadIcon(icon)); }
+
+// ---- fonts
+
+QFont DialogFont(const std::string& face, int points)
+{
+    struct Alias {
+        const char* windowsFace;
+        const char* family;
+        QFont::StyleHint hint;
+    };
+    // The faces Windows dialogs name for their system look; left to fontconfig, some of them
+    // come out as bitmap fonts or whatever happens to be installed.
+    static constexpr Alias kAliases[] = {
+        {"MS Sans Serif", "Sans Serif", QFont::SansSerif},
+        {"MS Shell Dlg", "Sans Serif", QFont::SansSerif},
+        {"MS Shell Dlg 2", "Sans Serif", QFont::SansSerif},
+        {"Microsoft Sans Serif", "Sans Serif", QFont::SansSerif},
+        {"Helv", "Sans Serif", QFont::SansSerif},
+        {"System", "Sans Serif", QFont::SansSerif},
+        {"MS Serif", "Serif", QFont::Serif},
+        {"Tms Rmn", "Serif", QFont::Serif},
+        {"Courier", "Monospace", QFont::Monospace},
+        {"Fixedsys", "Monospace", QFont::Monospace},
+        {"Terminal", "Monospace", QFont::Monospace},
+    };
+    QString family = FromBytes(face);
+    QFont::StyleHint hint = QFont::AnyStyle;
+    if (family.isEmpty()) {
+        family = QStringLiteral("Sans Serif");
+        hint = QFont::SansSerif;
+    }
+    for (const Alias& alias : kAliases) {
+        if (family.compare(QLatin1String(alias.windowsFace), Qt::CaseInsensitive) == 0) {
+            family = QLatin1String(alias.family);
+            hint = alias.hint;
+            break;
+        }
+    }
+    QFont font(family);
+    font.setStyleHint(hint);
+    font.setPointSize(points > 0 ? points : 8);
+    return font;
+}
+
+QString ResolvedFamily(const QString& face)
+{
+    if (face.isEmpty())
+        return face;
+    return QFontInfo(QFont(face)).family();
+}
+
+QString StripPrefix(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                out.append(u'&');
+                ++i;
+            }
+            continue;
+        }
+        out.append(text[i]);
+    }
+    return out;
+}
+
+// ---- colours
+
+QColor ToQColor(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
+
+COLORREF ToColorRef(const QColor& color)
+{
+    QColor rgb = color.toRgb();
+    return RGB(rgb.red(), rgb.green(), rgb.blue());
+}
+
+} // namespace platform::qt

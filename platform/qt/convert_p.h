@@ -1,0 +1,40 @@
+#pragma once
+// Private to the Qt host: conversions between the platform layer's data and Qt's.
+
+#include "platform/resources.h"
+#include "platform/win_types.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+#include <string>
+
+namespace platform::qt {
+
+// The program's byte strings: UTF-8 when they are valid UTF-8, otherwise Windows-1252, the
+// code page such texts were written in.
+QString FromBytes(const std::string& bytes);
+// Back to bytes: UTF-8, the system code page here.
+std::string ToBytes(const QString& text);
+
+// A copy of the decoded picture; a null image for a null or inconsistent one.
+QImage ToQImage(const Image* image);
+QIcon BitmapIcon(HBITMAP bitmap);
+QImage IconImage(HICON icon);
+
+// The font a dialog template names, mapped to what this system has: the Windows sans-serif
+// dialog faces become the generic sans-serif family, other faces go to fontconfig as named.
+QFont DialogFont(const std::string& face, int points);
+// A font face as the system resolves it ("Times New Roman" -> its metric-compatible substitute).
+QString ResolvedFamily(const QString& face);
+
+// Windows static-text prefix handling: "&&" shows one "&", a single "&" marks the next
+// character as the mnemonic and is not shown.
+QString StripPrefix(const QString& text);
+
+QColor ToQColor(COLORREF color);
+COLORREF ToColorRef(const QColor& color);
+
+} // namespace platform::qt
