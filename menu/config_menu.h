@@ -58,9 +58,9 @@ public:
     // Reads one statement from in and adds what it describes to branch: a separator, an item
     // with its comment and function lines, or a whole branch up to its END_BRANCH (or the end
     // of input). Returns false when the statement was END_BRANCH or nothing was left to read,
-    // true otherwise. A follow-up line that an item or branch did not use is kept for the next
-    // call with the same stream (Clear and Load forget it). Item numbers continue from
-    // GetLastId().
+    // true otherwise. A follow-up line that an item or branch did not use is read again by the
+    // next call if that call reads the same stream (another stream, Clear or Load drops it).
+    // Item numbers continue from GetLastId().
     bool ParseLine(CMenuBranch& branch, std::istream& in);
 
     // ---- builder (config_menu_builder.cpp) --------------------------------------------------

@@ -1,0 +1,493 @@
+// The configuration loader: statements, values, line ends, hostile files and failures to open.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "menu/config_menu.h"
+#include "tests/menu/test_files.h"
+#include "tests/menu/tree_dump.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// Loads text as a file and returns the dump of the tree; the tree must also keep its
+// invariants.
+std::string LoadDump(const std::string& text)
+{
+    ScratchDir dir;
+    CConfigMenu menu;
+    EXPECT_TRUE(menu.Load(dir.Write("menu.dat", text)));
+    EXPECT_EQ(CheckTree(menu), "");
+    return DumpTree(menu.GetRoot());
+}
+
+enum class Ends {
+    Both,     // the text as written (line feeds) and again with every line feed as CR LF
+    AsWritten // the text exactly as written
+};
+
+struct Case {
+    const char* szName;
+    std::string strText;
+    std::string strTree;
+    Ends ends = Ends::Both;
+};
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+std::vector<Case> StatementCases()
+{
+    return {
+        // ---- the statements
+        {"empty file", "", ""},
+        {"only comments", "// one\n# two\n  // ITEM hidden\n", ""},
+        {"blank lines, free text and stray follow-up keywords",
+         "\n\nhello\nCOMMENT stray\nFUNCTION stray\nBRANCH_NAME stray\n", ""},
+        {"item with comment and function",
+         "ITEM Open a file\nCOMMENT any text\nFUNCTION file_open\n",
+         "item 0 \"Open a file\" \"any text\" FILE_OPEN\n"},
+        {"item with function only", "ITEM Pick\nFUNCTION PICK_COLOR\n",
+         "item 0 \"Pick\" \"NONE\" PICK_COLOR\n"},
+        {"item with comment only", "ITEM Pick\nCOMMENT c\n", "item 0 \"Pick\" \"c\" NONE\n"},
+        {"item alone", "ITEM Open\n", "item 0 \"Open\" \"NONE\" NONE\n"},
+        {"separator", "SEPARATOR\nxx SEPARATOR yy\n", "separator\nseparator\n"},
+        {"branch with name", "BEGIN_BRANCH\nBRANCH_NAME Colours\nITEM Pick\nEND_BRANCH\n",
+         "branch \"Colours\" {\n  item 0 \"Pick\" \"NONE\" NONE\n}\n"},
+        {"numbering follows ITEM lines across branches",
+         "ITEM a\nBEGIN_BRANCH\nBRANCH_NAME B\nITEM b\nBEGIN_BRANCH\nBRANCH_NAME C\nITEM c\n"
+         "END_BRANCH\nITEM d\nEND_BRANCH\nITEM e\n",
+         "item 0 \"a\" \"NONE\" NONE\nbranch \"B\" {\n  item 1 \"b\" \"NONE\" NONE\n"
+         "  branch \"C\" {\n    item 2 \"c\" \"NONE\" NONE\n  }\n  item 3 \"d\" \"NONE\" NONE\n}\n"
+         "item 4 \"e\" \"NONE\" NONE\n"},
+        {"missing END_BRANCH is closed by the end of input with every enclosing branch",
+         "BEGIN_BRANCH\nBRANCH_NAME A\nBEGIN_BRANCH\nBRANCH_NAME B\nITEM x\n",
+         "branch \"A\" {\n  branch \"B\" {\n    item 0 \"x\" \"NONE\" NONE\n  }\n}\n"},
+        {"surplus END_BRANCH at top level is ignored",
+         "END_BRANCH\nITEM a\nEND_BRANCH\nEND_BRANCH\nSEPARATOR\n",
+         "item 0 \"a\" \"NONE\" NONE\nseparator\n"},
+        {"BEGIN_BRANCH as the last line creates nothing", "ITEM a\nBEGIN_BRANCH\n",
+         "item 0 \"a\" \"NONE\" NONE\n"},
+        {"BEGIN_BRANCH as the last line inside a branch",
+         "BEGIN_BRANCH\nBRANCH_NAME A\nSEPARATOR\nBEGIN_BRANCH\n",
+         "branch \"A\" {\n  separator\n}\n"},
+        {"empty branch name", "BEGIN_BRANCH\nBRANCH_NAME\nEND_BRANCH\n", "branch \"\" {\n}\n"},
+        {"the name line is tested before the general rules",
+         "BEGIN_BRANCH\n// BRANCH_NAME x\nEND_BRANCH\n", "branch \"x\" {\n}\n"},
+        {"branch name may hold other keywords", "BEGIN_BRANCH\nBRANCH_NAME ITEM x\nEND_BRANCH\n",
+         "branch \"ITEM x\" {\n}\n"},
+
+        // ---- rule order
+        {"an ITEM line with # is skipped, and its follow-up lines with it",
+         "ITEM #1\nCOMMENT c\nFUNCTION f\n", ""},
+        {"an ITEM line with // is skipped", "ITEM a // note\nFUNCTION f\n", ""},
+        {"SEPARATOR in an item name makes a separator", "ITEM SEPARATOR line\n", "separator\n"},
+        {"END_BRANCH in an item name closes the branch",
+         "BEGIN_BRANCH\nBRANCH_NAME B\nITEM END_BRANCH now\nITEM after\n",
+         "branch \"B\" {\n}\nitem 0 \"after\" \"NONE\" NONE\n"},
+        {"SEPARATOR comes before BEGIN_BRANCH", "BEGIN_BRANCH SEPARATOR\nITEM a\n",
+         "separator\nitem 0 \"a\" \"NONE\" NONE\n"},
+        {"BEGIN_BRANCH comes before END_BRANCH", "BEGIN_BRANCH END_BRANCH\nBRANCH_NAME B\nITEM a\n",
+         "branch \"B\" {\n  item 0 \"a\" \"NONE\" NONE\n}\n"},
+        {"keywords are case-sensitive, functions are upper-cased",
+         "item Open\nITEM x\nFUNCTION message_box\n", "item 0 \"x\" \"NONE\" MESSAGE_BOX\n"},
+        {"only ASCII letters of a function are upper-cased", "ITEM x\nFUNCTION aZ9_\xe9\xff-b\n",
+         "item 0 \"x\" \"NONE\" \"AZ9_\\xE9\\xFF-B\"\n"},
+
+        // ---- values
+        {"a keyword that ends the line gives an empty value", "ITEM x\nCOMMENT\nFUNCTION\n",
+         "item 0 \"x\" \"\" \"\"\n"},
+        {"a keyword and one space give an empty value", "ITEM x\nCOMMENT \nFUNCTION \n",
+         "item 0 \"x\" \"\" \"\"\n"},
+        {"exactly one character after the keyword is skipped",
+         "ITEM x\nCOMMENTxy z\nFUNCTION  two\n", "item 0 \"x\" \"y z\" \" TWO\"\n"},
+        {"the value follows the keyword's first occurrence",
+         "ITEM x\nmy COMMENT is COMMENT here\nFUNCTION FUNCTION\n",
+         "item 0 \"x\" \"is COMMENT here\" FUNCTION\n"},
+        {"an item name follows the first space anywhere in the line",
+         "  ITEM indented\nMENUITEMS\nITEM\nITEM \n",
+         "item 0 \" ITEM indented\" \"NONE\" NONE\nitem 1 \"MENUITEMS\" \"NONE\" NONE\n"
+         "item 2 \"ITEM\" \"NONE\" NONE\nitem 3 \"\" \"NONE\" NONE\n"},
+        {"a comment line may mention FUNCTION; the next line is the function",
+         "ITEM a\nCOMMENT c FUNCTION f\nFUNCTION g\n",
+         "item 0 \"a\" \"c FUNCTION f\" G\n"},
+        {"NUL bytes are ordinary characters", "ITEM a\0b\nFUNCTION x\0y\n"s,
+         "item 0 \"a\\x00b\" \"NONE\" \"X\\x00Y\"\n"},
+
+        // ---- follow-up lines are never swallowed
+        {"two ITEM lines in a row give two items", "ITEM a\nITEM b\n",
+         "item 0 \"a\" \"NONE\" NONE\nitem 1 \"b\" \"NONE\" NONE\n"},
+        {"items with and without follow-ups, in a row",
+         "ITEM a\nITEM b\nCOMMENT c\nITEM d\nFUNCTION f\nITEM e\n",
+         "item 0 \"a\" \"NONE\" NONE\nitem 1 \"b\" \"c\" NONE\nitem 2 \"d\" \"NONE\" F\n"
+         "item 3 \"e\" \"NONE\" NONE\n"},
+        {"an item right before END_BRANCH still closes its branch",
+         "BEGIN_BRANCH\nBRANCH_NAME B\nITEM x\nEND_BRANCH\nITEM y\n",
+         "branch \"B\" {\n  item 0 \"x\" \"NONE\" NONE\n}\nitem 1 \"y\" \"NONE\" NONE\n"},
+        {"an item with a comment right before END_BRANCH still closes its branch",
+         "BEGIN_BRANCH\nBRANCH_NAME B\nITEM x\nCOMMENT c\nEND_BRANCH\nITEM y\n",
+         "branch \"B\" {\n  item 0 \"x\" \"c\" NONE\n}\nitem 1 \"y\" \"NONE\" NONE\n"},
+        {"a follow-up line holding COMMENT is a comment even if it holds END_BRANCH",
+         "BEGIN_BRANCH\nBRANCH_NAME B\nITEM x\nCOMMENT END_BRANCH\nITEM y\nEND_BRANCH\n",
+         "branch \"B\" {\n  item 0 \"x\" \"END_BRANCH\" NONE\n  item 1 \"y\" \"NONE\" NONE\n}\n"},
+        {"a follow-up line holding FUNCTION is a function even if it holds //",
+         "ITEM x\nFUNCTION // separator\n", "item 0 \"x\" \"NONE\" \"// SEPARATOR\"\n"},
+        {"the line after a comment line without FUNCTION is a statement",
+         "ITEM a\nCOMMENT c\nSEPARATOR\n", "item 0 \"a\" \"c\" NONE\nseparator\n"},
+        {"a second COMMENT line is a stray line", "ITEM a\nCOMMENT c\nCOMMENT d\nFUNCTION f\n",
+         "item 0 \"a\" \"c\" NONE\n"},
+        {"COMMENT after FUNCTION is a stray line", "ITEM a\nFUNCTION f\nCOMMENT c\n",
+         "item 0 \"a\" \"NONE\" F\n"},
+        {"BEGIN_BRANCH followed by an ITEM line names the branch NONE and keeps the item",
+         "BEGIN_BRANCH\nITEM x\nEND_BRANCH\n",
+         "branch \"NONE\" {\n  item 0 \"x\" \"NONE\" NONE\n}\n"},
+        {"BEGIN_BRANCH followed by END_BRANCH gives an empty branch",
+         "BEGIN_BRANCH\nEND_BRANCH\nITEM a\n",
+         "branch \"NONE\" {\n}\nitem 0 \"a\" \"NONE\" NONE\n"},
+        {"BEGIN_BRANCH followed by BEGIN_BRANCH nests",
+         "BEGIN_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME in\nEND_BRANCH\nSEPARATOR\nEND_BRANCH\n",
+         "branch \"NONE\" {\n  branch \"in\" {\n  }\n  separator\n}\n"},
+
+        // ---- line ends
+        {"bare line feeds keep every character",
+         "ITEM Open\nCOMMENT text\nFUNCTION f\n", "item 0 \"Open\" \"text\" F\n", Ends::AsWritten},
+        {"CR LF drops the carriage return", "ITEM Open\r\nCOMMENT text\r\nFUNCTION f\r\n",
+         "item 0 \"Open\" \"text\" F\n", Ends::AsWritten},
+        {"a last line without line end keeps every character", "ITEM Open",
+         "item 0 \"Open\" \"NONE\" NONE\n", Ends::AsWritten},
+        {"a last follow-up line without line end", "ITEM a\r\nCOMMENT c\r\nFUNCTION f",
+         "item 0 \"a\" \"c\" F\n", Ends::AsWritten},
+        {"only a closing carriage return is dropped", "ITEM a\rb\nITEM Open\r\r\n",
+         "item 0 \"a\\rb\" \"NONE\" NONE\nitem 1 \"Open\\r\" \"NONE\" NONE\n", Ends::AsWritten},
+        {"a line of a lone carriage return is empty", "ITEM a\r\n\r\nFUNCTION f\r\n",
+         "item 0 \"a\" \"NONE\" NONE\n", Ends::AsWritten},
+
+        // ---- long lines: 1023 characters take part, the rest of the line is dropped
+        {"a long item line is cut, and its rest is not a further line",
+         "ITEM " + Repeat('a', 2000) + "\nFUNCTION f\n",
+         "item 0 \"" + Repeat('a', 1018) + "\" \"NONE\" F\n"},
+        {"a keyword past the cut is not seen", Repeat('x', 1023) + "ITEM y\nSEPARATOR\n",
+         "separator\n"},
+        {"a line of exactly 1023 characters is whole",
+         Repeat('x', 1017) + "ITEM y\nFUNCTION f\n", "item 0 \"y\" \"NONE\" F\n",
+         Ends::AsWritten},
+        {"a line of 1024 characters loses its last",
+         Repeat('x', 1018) + "ITEM y\nFUNCTION f\n", "item 0 \"\" \"NONE\" F\n", Ends::AsWritten},
+        {"a carriage return as the 1023rd character is dropped",
+         Repeat('x', 1016) + "ITEM y\r\nFUNCTION f\r\n", "item 0 \"y\" \"NONE\" F\n",
+         Ends::AsWritten},
+        {"a carriage return past the cut goes with the rest",
+         Repeat('x', 1017) + "ITEM y\r\nFUNCTION f\r\n", "item 0 \"y\" \"NONE\" F\n",
+         Ends::AsWritten},
+        {"a long comment is cut",
+         "ITEM a\nCOMMENT " + Repeat('c', 1500) + "\nFUNCTION f\n",
+         "item 0 \"a\" \"" + Repeat('c', 1015) + "\" F\n"},
+        {"a long last line without line end", "SEPARATOR\n" + Repeat('z', 100000) + " ITEM",
+         "separator\n"},
+    };
+}
+
+} // namespace
+
+// ---- statements, values and line ends ---------------------------------------------------------
+
+TEST(Loader, LoadsEachCaseToItsTree)
+{
+    for (const Case& row : StatementCases()) {
+        SCOPED_TRACE(row.szName);
+        EXPECT_EQ(LoadDump(row.strText), row.strTree);
+        if (row.ends == Ends::Both) {
+            SCOPED_TRACE("with CR LF line ends");
+            EXPECT_EQ(LoadDump(WithCrLf(row.strText)), row.strTree);
+        }
+    }
+}
+
+// ---- whole files -----------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::filesystem::path> FixturesIn(const std::filesystem::path& dir)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() == ".dat")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Each fixture.dat loads to the tree in fixture.tree beside it; a fixture without a .tree is
+// only checked for a sound tree.
+void CheckFixtures(const std::filesystem::path& dir, std::size_t nAtLeast)
+{
+    const auto files = FixturesIn(dir);
+    EXPECT_GE(files.size(), nAtLeast) << "fixtures missing in " << dir;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        CConfigMenu menu;
+        ASSERT_TRUE(menu.Load(file.string()));
+        EXPECT_EQ(CheckTree(menu), "");
+        auto tree = file;
+        tree.replace_extension(".tree");
+        if (std::filesystem::exists(tree)) {
+            EXPECT_EQ(DumpTree(menu.GetRoot()), ReadFile(tree));
+        }
+        // The same file again gives the same tree: nothing of the first load lingers.
+        const std::string strFirst = DumpTree(menu.GetRoot());
+        ASSERT_TRUE(menu.Load(file.string()));
+        EXPECT_EQ(DumpTree(menu.GetRoot()), strFirst);
+    }
+}
+
+const std::filesystem::path DATA_DIR = OSTREL_MENU_TEST_DATA;
+
+} // namespace
+
+TEST(Loader, ExampleFileWithCrLfLoadsAsDocumented)
+{
+    const std::string strText = ReadFile(DATA_DIR / "sample.dat");
+    ASSERT_NE(strText.find("\r\n"), std::string::npos) << "the fixture lost its CR LF line ends";
+
+    CConfigMenu menu;
+    ASSERT_TRUE(menu.Load((DATA_DIR / "sample.dat").string()));
+    EXPECT_EQ(menu.GetLastId(), 2);
+    EXPECT_EQ(menu.GetItemName(0), "Open a file");
+    EXPECT_EQ(menu.GetItemComment(0), "any text shown as associated data");
+    EXPECT_EQ(menu.GetItemFunction(0), "FILE_OPEN");
+    EXPECT_EQ(menu.GetItemName(1), "Pick");
+    EXPECT_EQ(menu.GetItemComment(1), "NONE");
+    EXPECT_EQ(menu.GetItemFunction(1), "PICK_COLOR");
+    EXPECT_EQ(menu.GetItemName(2), "Quit demo");
+    EXPECT_EQ(menu.GetItemFunction(2), "NONE");
+    EXPECT_EQ(menu.GetItemName(3), "");
+}
+
+TEST(Loader, GoldenFixtures) { CheckFixtures(DATA_DIR, 2); }
+
+TEST(Loader, MalformedFixturesLoadSafely) { CheckFixtures(DATA_DIR / "malformed", 6); }
+
+// ---- nesting bounded only by memory ----------------------------------------------------------
+
+TEST(Loader, DeepNestingLoadsSearchesAndFrees)
+{
+    static constexpr std::size_t DEPTH = 100000;
+    std::string strNamed;
+    std::string strBare;
+    std::string strClose;
+    for (std::size_t i = 0; i < DEPTH; ++i) {
+        strNamed += "BEGIN_BRANCH\nBRANCH_NAME level\n";
+        strBare += "BEGIN_BRANCH\n"; // each next BEGIN_BRANCH is no name line: it nests
+        strClose += "END_BRANCH\n";
+    }
+
+    ScratchDir dir;
+    const struct {
+        const char* szName;
+        std::string strPath;
+        std::size_t nTopLevel;
+    } rows[] = {
+        {"closed", dir.Write("closed.dat", strNamed + "ITEM deep\n" + strClose + "ITEM top\n"), 2},
+        {"never closed", dir.Write("open.dat", strNamed + "ITEM deep\nFUNCTION f\n"), 1},
+        {"without name lines", dir.Write("bare.dat", strBare + "ITEM deep\n"), 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.szName);
+        RunOnSmallStack([&] {
+            auto pMenu = std::make_unique<CConfigMenu>();
+            ASSERT_TRUE(pMenu->Load(row.strPath));
+            EXPECT_EQ(pMenu->GetRoot().m_children.size(), row.nTopLevel);
+            EXPECT_EQ(TreeDepth(pMenu->GetRoot()), DEPTH);
+            EXPECT_EQ(CheckTree(*pMenu), "");
+            EXPECT_EQ(pMenu->GetItemName(0), "deep");
+            EXPECT_EQ(pMenu->FindItem(pMenu->GetLastId() + 1), nullptr);
+            pMenu->Clear();
+            EXPECT_TRUE(pMenu->GetRoot().m_children.empty());
+            ASSERT_TRUE(pMenu->Load(row.strPath));
+            pMenu.reset(); // destruction frees the deep tree as well
+        });
+    }
+}
+
+// ---- files that cannot be loaded -------------------------------------------------------------
+
+TEST(Loader, FailsWithAnEmptyTreeWhenThePathIsNoReadableFile)
+{
+    ScratchDir dir;
+    const std::string strGood = dir.Write("good.dat", "ITEM a\nITEM b\n");
+    std::filesystem::create_directory(dir.Path() / "folder.dat");
+    const std::string strFifo = (dir.Path() / "fifo.dat").string();
+    ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
+
+    const struct {
+        const char* szName;
+        std::string strPath;
+    } rows[] = {
+        {"missing file", (dir.Path() / "missing.dat").string()},
+        {"folder", (dir.Path() / "folder.dat").string()},
+        {"folder with a trailing slash", (dir.Path() / "folder.dat").string() + "/"},
+        {"fifo, which would block", strFifo},
+        {"empty path", ""},
+        {"path with a NUL naming a good file before it", strGood + "\0.x"s},
+        {"file below a file", strGood + "/inner.dat"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.szName);
+        CConfigMenu menu;
+        ASSERT_TRUE(menu.Load(strGood));
+        ASSERT_EQ(menu.GetLastId(), 1);
+        EXPECT_FALSE(menu.Load(row.strPath));
+        EXPECT_TRUE(menu.GetRoot().m_children.empty());
+        EXPECT_EQ(menu.GetLastId(), -1);
+        EXPECT_EQ(menu.GetItemName(0), "");
+    }
+}
+
+TEST(Loader, FailsOnAFileWithoutReadPermission)
+{
+    // Root reads every file whatever its permissions, so there is nothing to test.
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root, which may read a file of mode 000";
+    ScratchDir dir;
+    const std::string strPath = dir.Write("locked.dat", "ITEM a\n");
+    ASSERT_EQ(::chmod(strPath.c_str(), 0), 0);
+    CConfigMenu menu;
+    ASSERT_TRUE(menu.Load(dir.Write("good.dat", "ITEM b\n")));
+    EXPECT_FALSE(menu.Load(strPath));
+    EXPECT_TRUE(menu.GetRoot().m_children.empty());
+    EXPECT_EQ(menu.GetLastId(), -1);
+}
+
+TEST(Loader, LoadsThroughASymbolicLink)
+{
+    ScratchDir dir;
+    const std::string strTarget = dir.Write("target.dat", "ITEM a\n");
+    std::filesystem::create_symlink(strTarget, dir.Path() / "link.dat");
+    CConfigMenu menu;
+    EXPECT_TRUE(menu.Load((dir.Path() / "link.dat").string()));
+    EXPECT_EQ(menu.GetItemName(0), "a");
+}
+
+// ---- loading again ---------------------------------------------------------------------------
+
+TEST(Loader, ASecondLoadReplacesTheFirstAndNumbersFromZero)
+{
+    ScratchDir dir;
+    const std::string strFirst = dir.Write(
+        "first.dat", "BEGIN_BRANCH\nBRANCH_NAME B\nITEM one\nITEM two\nEND_BRANCH\nITEM three\n");
+    const std::string strSecond = dir.Write("second.dat", "ITEM only\nCOMMENT c\n");
+    CConfigMenu menu;
+    ASSERT_TRUE(menu.Load(strFirst));
+    ASSERT_EQ(menu.GetLastId(), 2);
+
+    ASSERT_TRUE(menu.Load(strSecond));
+    EXPECT_EQ(DumpTree(menu.GetRoot()), "item 0 \"only\" \"c\" NONE\n");
+    EXPECT_EQ(menu.GetLastId(), 0);
+    EXPECT_EQ(menu.GetItemName(1), "");
+    EXPECT_EQ(menu.GetItemName(2), "");
+
+    menu.Clear();
+    EXPECT_EQ(menu.GetItemName(0), "");
+    ASSERT_TRUE(menu.Load(strFirst));
+    EXPECT_EQ(menu.GetItemName(0), "one");
+    EXPECT_EQ(menu.GetItemName(2), "three");
+    EXPECT_EQ(CheckTree(menu), "");
+}
+
+TEST(Loader, AccessorsOfALoadedTree)
+{
+    ScratchDir dir;
+    CConfigMenu menu;
+    ASSERT_TRUE(menu.Load(dir.Write("m.dat", "SEPARATOR\nITEM plain\nITEM full\nCOMMENT c\n"
+                                              "FUNCTION f\n")));
+    const struct {
+        std::int32_t nId;
+        const char* szName;
+        const char* szComment;
+        const char* szFunction;
+    } rows[] = {
+        {0, "plain", "NONE", "NONE"}, // no comment or function lines
+        {1, "full", "c", "F"},
+        {2, "", "", ""}, // past the last number
+        {-1, "NONE", "NONE", "NONE"}, // the separator: every node is compared
+        {-2, "", "", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.nId);
+        EXPECT_EQ(menu.GetItemName(row.nId), row.szName);
+        EXPECT_EQ(menu.GetItemComment(row.nId), row.szComment);
+        EXPECT_EQ(menu.GetItemFunction(row.nId), row.szFunction);
+    }
+}
+
+// ---- ParseLine, one statement at a time ------------------------------------------------------
+
+TEST(ParseLine, ReadsOneStatementPerCall)
+{
+    std::istringstream in("ITEM a\nEND_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME b\nITEM c\nEND_BRANCH\n"
+                          "ITEM d\nITEM e\nEND_BRANCH\n// done\n");
+    CConfigMenu menu;
+    CMenuBranch branch;
+    const struct {
+        bool bGoOn;
+        std::size_t nChildren;
+    } calls[] = {
+        {true, 1},  // ITEM a; its follow-up END_BRANCH is kept
+        {false, 1}, // the kept END_BRANCH
+        {true, 2},  // the whole branch b
+        {true, 3},  // ITEM d; ITEM e is kept
+        {true, 4},  // ITEM e; END_BRANCH is kept
+        {false, 4}, // END_BRANCH
+        {true, 4},  // the comment
+        {false, 4}, // end of input
+        {false, 4}, // and it stays ended
+    };
+    for (std::size_t i = 0; i < std::size(calls); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i));
+        EXPECT_EQ(menu.ParseLine(branch, in), calls[i].bGoOn);
+        EXPECT_EQ(branch.m_children.size(), calls[i].nChildren);
+    }
+    EXPECT_EQ(DumpTree(branch), "item 0 \"a\" \"NONE\" NONE\nbranch \"b\" {\n"
+                                "  item 1 \"c\" \"NONE\" NONE\n}\nitem 2 \"d\" \"NONE\" NONE\n"
+                                "item 3 \"e\" \"NONE\" NONE\n");
+    EXPECT_EQ(menu.GetLastId(), 3);
+}
+
+TEST(ParseLine, AKeptLineBelongsToItsStream)
+{
+    CConfigMenu menu;
+    CMenuBranch branch;
+    std::istringstream first("ITEM a\nSEPARATOR\n");
+    std::istringstream second("ITEM z\n");
+    ASSERT_TRUE(menu.ParseLine(branch, first)); // keeps SEPARATOR for `first`
+    ASSERT_TRUE(menu.ParseLine(branch, second));
+    EXPECT_EQ(DumpTree(branch), "item 0 \"a\" \"NONE\" NONE\nitem 1 \"z\" \"NONE\" NONE\n");
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Test helpers: a private scratch folder for files under test, and running code on a thread
+// with a deliberately small stack.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// A fresh folder under the system's temporary folder, removed with everything in it when the
+// object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    // Writes bytes to a file of that name in the folder and returns the file's path.
+    std::string Write(const std::string& name, std::string_view bytes) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Runs fn on a new thread whose stack holds nStackBytes, and waits for it. Code whose recursion
+// follows its input's depth overflows such a stack long before the main thread's would.
+void RunOnSmallStack(const std::function<void()>& fn, std::size_t nStackBytes = 512 * 1024);
