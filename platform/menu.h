@@ -23,9 +23,10 @@ BOOL IsMenu(MenuHandle menu);
 // ---- changing entries
 // With MF_BYPOSITION the new entry stands before the one that held `position`; a position at
 // or past the end appends. MF_POPUP takes the popup's handle in `idOrPopup`, and the menu
-// then owns that popup. MF_SEPARATOR ignores id and text. FALSE for a bad handle, for a popup
-// that is not a live menu or already held by a menu, or for a popup that would hold itself.
-// Without MF_BYPOSITION the position is a command, found in nested popups too.
+// then owns that popup. A popup may be held by several menus at once (while it moves from one
+// to another); destroying any of them destroys it. MF_SEPARATOR ignores id and text. FALSE for
+// a bad handle, for a popup that is not a live menu, or for a popup that would come to hold
+// itself. Without MF_BYPOSITION the position is a command, found in nested popups too.
 BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text);
 BOOL AppendMenuA(MenuHandle menu, UINT flags, UINT_PTR idOrPopup, const char* text);
 // Takes the entry out; a popup it held stays alive and is owned by nobody again.

@@ -1,0 +1,433 @@
+// The menu model: a handle table of menus, each an ordered list of entries. Popups are other
+// menus named by handle; a popup keeps the list of menus holding it, which is what makes the
+// cycle check and ownership cheap without walking down any tree.
+
+#include "platform/menu.h"
+
+#include "platform/handle_table_p.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+using platform::detail::HandleKind;
+using platform::detail::HandleTable;
+
+struct Entry {
+    UINT flags = 0;
+    UINT command = 0;
+    std::uintptr_t popup = 0; // handle value; may name a popup destroyed elsewhere
+    std::string text;
+    HBITMAP unchecked = nullptr;
+    HBITMAP checked = nullptr;
+};
+
+struct Menu {
+    bool bar = false;
+    std::vector<Entry> entries;
+    // One element per entry of another menu that names this one; duplicates allowed.
+    std::vector<std::uintptr_t> holders;
+};
+
+// The flags an entry keeps; MF_BYPOSITION only says how the call addressed it.
+constexpr UINT kStoredFlags = MF_GRAYED | MF_DISABLED | MF_BITMAP | MF_CHECKED | MF_POPUP |
+                              MF_MENUBARBREAK | MF_MENUBREAK | MF_OWNERDRAW | MF_SEPARATOR;
+
+// Never freed: other statics may still release menus while the program exits.
+HandleTable<Menu, HandleKind::Menu>& Menus()
+{
+    static auto* table = new HandleTable<Menu, HandleKind::Menu>();
+    return *table;
+}
+
+std::uintptr_t Value(MenuHandle menu) { return reinterpret_cast<std::uintptr_t>(menu); }
+MenuHandle Handle(std::uintptr_t value) { return reinterpret_cast<MenuHandle>(value); }
+
+Menu* Find(MenuHandle menu) { return Menus().Find(Value(menu)); }
+
+MenuHandle NewMenu(bool bar)
+{
+    Menu menu;
+    menu.bar = bar;
+    return Handle(Menus().Add(std::move(menu)));
+}
+
+// ---- [SECTION] addressing entries
+
+struct Located {
+    Menu* menu = nullptr;          // the menu that holds the entry (a nested popup by command)
+    std::uintptr_t menuValue = 0;
+    std::size_t index = 0;
+    Entry& entry() const { return menu->entries[index]; }
+};
+
+// Depth-first, in entry order, into nested popups, with an explicit stack so the depth of the
+// nesting never becomes the depth of the call stack. A popup reachable twice is searched once.
+std::optional<Located> FindByCommand(std::uintptr_t root, UINT command)
+{
+    struct Frame {
+        std::uintptr_t menu;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{root, 0}};
+    std::unordered_set<std::uintptr_t> seen{root};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        Menu* menu = Menus().Find(frame.menu);
+        if (!menu || frame.next >= menu->entries.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::size_t index = frame.next++;
+        const Entry& entry = menu->entries[index];
+        if (entry.flags & MF_POPUP) {
+            if (Menus().Find(entry.popup) && seen.insert(entry.popup).second)
+                stack.push_back({entry.popup, 0}); // `frame` is dead from here on
+            continue;
+        }
+        if (entry.command == command)
+            return Located{menu, frame.menu, index};
+    }
+    return std::nullopt;
+}
+
+std::optional<Located> Locate(MenuHandle handle, UINT item, UINT flags)
+{
+    Menu* menu = Find(handle);
+    if (!menu)
+        return std::nullopt;
+    if (flags & MF_BYPOSITION) {
+        if (item >= menu->entries.size())
+            return std::nullopt;
+        return Located{menu, Value(handle), item};
+    }
+    return FindByCommand(Value(handle), item);
+}
+
+// ---- [SECTION] ownership
+
+void DropHolder(std::uintptr_t popup, std::uintptr_t holder)
+{
+    Menu* menu = Menus().Find(popup);
+    if (!menu)
+        return;
+    auto it = std::find(menu->holders.begin(), menu->holders.end(), holder);
+    if (it != menu->holders.end())
+        menu->holders.erase(it);
+}
+
+// Whether `target` is `popup` or is held, at any distance, by `popup`: inserting `popup` into
+// `target` would then close a loop. Walks up through holders only, so a tree built from the
+// leaves up costs nothing here.
+bool WouldCycle(std::uintptr_t target, std::uintptr_t popup)
+{
+    if (target == popup)
+        return true;
+    const Menu* start = Menus().Find(target);
+    if (!start || start->holders.empty())
+        return false; // the common case while a tree is built from its leaves
+    std::vector<std::uintptr_t> pending{target};
+    std::unordered_set<std::uintptr_t> seen{target};
+    while (!pending.empty()) {
+        const std::uintptr_t current = pending.back();
+        pending.pop_back();
+        const Menu* menu = Menus().Find(current);
+        if (!menu)
+            continue;
+        for (std::uintptr_t holder : menu->holders) {
+            if (holder == popup)
+                return true;
+            if (seen.insert(holder).second)
+                pending.push_back(holder);
+        }
+    }
+    return false;
+}
+
+// Destroys the menu and everything below it, one menu at a time.
+bool DestroyTree(std::uintptr_t root)
+{
+    if (!Menus().Find(root))
+        return false;
+    std::vector<std::uintptr_t> pending{root};
+    while (!pending.empty()) {
+        const std::uintptr_t current = pending.back();
+        pending.pop_back();
+        Menu* menu = Menus().Find(current);
+        if (!menu)
+            continue; // reached twice, or already gone
+        // Holders that survive keep an entry naming a dead handle; nothing to tell them.
+        for (const Entry& entry : menu->entries) {
+            if (entry.flags & MF_POPUP)
+                pending.push_back(entry.popup);
+        }
+        Menus().Remove(current);
+    }
+    return true;
+}
+
+// Takes the entry out; a popup it named loses this menu as one of its holders.
+Entry TakeEntry(const Located& at)
+{
+    Entry entry = std::move(at.entry());
+    at.menu->entries.erase(at.menu->entries.begin() + static_cast<std::ptrdiff_t>(at.index));
+    if (entry.flags & MF_POPUP)
+        DropHolder(entry.popup, at.menuValue);
+    return entry;
+}
+
+bool IsLiveBitmapOrNull(HBITMAP bitmap) { return !bitmap || platform::ReadBitmap(bitmap); }
+
+} // namespace
+
+// ---- [SECTION] creation and ownership
+
+MenuHandle CreateMenu() { return NewMenu(true); }
+MenuHandle CreatePopupMenu() { return NewMenu(false); }
+
+BOOL DestroyMenu(MenuHandle menu)
+{
+    const Menu* found = Find(menu);
+    if (!found)
+        return FALSE;
+    // Menus that hold this one keep their entries, which now name a dead handle.
+    return DestroyTree(Value(menu)) ? TRUE : FALSE;
+}
+
+BOOL IsMenu(MenuHandle menu) { return Find(menu) ? TRUE : FALSE; }
+
+// ---- [SECTION] changing entries
+
+BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text)
+{
+    std::uintptr_t target = Value(menu);
+    std::size_t index = 0;
+    if (flags & MF_BYPOSITION) {
+        Menu* found = Find(menu);
+        if (!found)
+            return FALSE;
+        index = std::min<std::size_t>(position, found->entries.size());
+    } else {
+        const std::optional<Located> at = FindByCommand(target, position);
+        if (!at)
+            return FALSE;
+        target = at->menuValue;
+        index = at->index;
+    }
+
+    Entry entry;
+    entry.flags = flags & kStoredFlags;
+    if (flags & MF_SEPARATOR) {
+        entry.flags &= ~(MF_POPUP | MF_CHECKED);
+    } else {
+        if (text)
+            entry.text = text;
+        if (flags & MF_POPUP) {
+            if (!Menus().Find(idOrPopup) || WouldCycle(target, idOrPopup))
+                return FALSE;
+            entry.popup = idOrPopup;
+            Menus().Find(idOrPopup)->holders.push_back(target);
+        } else {
+            entry.command = static_cast<UINT>(idOrPopup);
+        }
+    }
+    Menu* holder = Menus().Find(target);
+    holder->entries.insert(holder->entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+    return TRUE;
+}
+
+BOOL AppendMenuA(MenuHandle menu, UINT flags, UINT_PTR idOrPopup, const char* text)
+{
+    const Menu* found = Find(menu);
+    if (!found)
+        return FALSE;
+    const auto end = static_cast<UINT>(std::min<std::size_t>(found->entries.size(), UINT(-1)));
+    return InsertMenuA(menu, end, flags | MF_BYPOSITION, idOrPopup, text);
+}
+
+BOOL RemoveMenu(MenuHandle menu, UINT position, UINT flags)
+{
+    const std::optional<Located> at = Locate(menu, position, flags);
+    if (!at)
+        return FALSE;
+    TakeEntry(*at);
+    return TRUE;
+}
+
+BOOL DeleteMenu(MenuHandle menu, UINT position, UINT flags)
+{
+    const std::optional<Located> at = Locate(menu, position, flags);
+    if (!at)
+        return FALSE;
+    const Entry entry = TakeEntry(*at);
+    if (entry.flags & MF_POPUP)
+        DestroyTree(entry.popup);
+    return TRUE;
+}
+
+// ---- [SECTION] reading entries
+
+int GetMenuItemCount(MenuHandle menu)
+{
+    const Menu* found = Find(menu);
+    return found ? static_cast<int>(found->entries.size()) : -1;
+}
+
+MenuHandle GetSubMenu(MenuHandle menu, int position)
+{
+    if (position < 0)
+        return nullptr;
+    const std::optional<Located> at = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    if (!at || !(at->entry().flags & MF_POPUP) || !Menus().Find(at->entry().popup))
+        return nullptr;
+    return Handle(at->entry().popup);
+}
+
+UINT GetMenuItemID(MenuHandle menu, int position)
+{
+    if (position < 0)
+        return UINT(-1);
+    const std::optional<Located> at = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    if (!at || (at->entry().flags & MF_POPUP))
+        return UINT(-1);
+    return at->entry().command;
+}
+
+int GetMenuStringA(MenuHandle menu, UINT item, char* buffer, int maxCount, UINT flags)
+{
+    if (buffer && maxCount > 0)
+        buffer[0] = '\0';
+    const std::optional<Located> at = Locate(menu, item, flags);
+    if (!at)
+        return 0;
+    const std::string& text = at->entry().text;
+    if (!buffer)
+        return static_cast<int>(text.size());
+    if (maxCount <= 0)
+        return 0;
+    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(maxCount) - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+UINT GetMenuState(MenuHandle menu, UINT item, UINT flags)
+{
+    const std::optional<Located> at = Locate(menu, item, flags);
+    return at ? at->entry().flags : UINT(-1);
+}
+
+// ---- [SECTION] marks and state
+
+BOOL SetMenuItemBitmaps(MenuHandle menu, UINT position, UINT flags, HBITMAP unchecked, HBITMAP checked)
+{
+    const std::optional<Located> at = Locate(menu, position, flags);
+    if (!at || !IsLiveBitmapOrNull(unchecked) || !IsLiveBitmapOrNull(checked))
+        return FALSE;
+    at->entry().unchecked = unchecked;
+    at->entry().checked = checked;
+    return TRUE;
+}
+
+DWORD CheckMenuItem(MenuHandle menu, UINT item, UINT check)
+{
+    const std::optional<Located> at = Locate(menu, item, check);
+    if (!at)
+        return DWORD(-1);
+    Entry& entry = at->entry();
+    const DWORD previous = entry.flags & MF_CHECKED;
+    if (entry.flags & MF_SEPARATOR)
+        return previous; // a separator shows no mark
+    entry.flags = (entry.flags & ~MF_CHECKED) | (check & MF_CHECKED);
+    return previous;
+}
+
+BOOL EnableMenuItem(MenuHandle menu, UINT item, UINT enable)
+{
+    const std::optional<Located> at = Locate(menu, item, enable);
+    if (!at)
+        return -1;
+    Entry& entry = at->entry();
+    const UINT previous = entry.flags & (MF_GRAYED | MF_DISABLED);
+    entry.flags = (entry.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    return static_cast<BOOL>(previous);
+}
+
+// ---- [SECTION] menus from templates
+
+MenuHandle LoadMenuA(int resourceId)
+{
+    const platform::MenuTemplate* source = platform::FindMenuTemplate(resourceId);
+    if (!source)
+        return nullptr;
+    const MenuHandle bar = CreateMenu();
+    if (!bar)
+        return nullptr;
+    // Each level is queued with the popup it fills, so nesting costs heap, not stack.
+    struct Work {
+        const std::vector<platform::MenuTemplateItem>* items;
+        MenuHandle menu;
+    };
+    std::vector<Work> pending{{&source->items, bar}};
+    while (!pending.empty()) {
+        const Work work = pending.back();
+        pending.pop_back();
+        for (const platform::MenuTemplateItem& item : *work.items) {
+            const UINT state = item.flags & (MF_CHECKED | MF_GRAYED | MF_DISABLED);
+            BOOL ok;
+            if (item.flags & MF_SEPARATOR) {
+                ok = AppendMenuA(work.menu, MF_SEPARATOR, 0, nullptr);
+            } else if ((item.flags & MF_POPUP) || !item.children.empty()) {
+                const MenuHandle popup = CreatePopupMenu();
+                ok = popup && AppendMenuA(work.menu, MF_POPUP | state, reinterpret_cast<UINT_PTR>(popup),
+                                          item.text.c_str());
+                if (ok)
+                    pending.push_back({&item.children, popup});
+                else if (popup)
+                    DestroyMenu(popup);
+            } else {
+                ok = AppendMenuA(work.menu, MF_STRING | state, item.command, item.text.c_str());
+            }
+            if (!ok) {
+                DestroyMenu(bar);
+                return nullptr;
+            }
+        }
+    }
+    return bar;
+}
+
+// ---- [SECTION] read-back
+
+namespace platform {
+
+std::optional<MenuEntry> ReadMenuEntry(MenuHandle menu, int position)
+{
+    if (position < 0)
+        return std::nullopt;
+    const std::optional<Located> at = Locate(menu, static_cast<UINT>(position), MF_BYPOSITION);
+    if (!at)
+        return std::nullopt;
+    const Entry& entry = at->entry();
+    MenuEntry out;
+    out.flags = entry.flags;
+    out.command = entry.command;
+    out.popup = Handle(entry.popup);
+    out.text = entry.text;
+    out.uncheckedBitmap = entry.unchecked;
+    out.checkedBitmap = entry.checked;
+    return out;
+}
+
+bool IsMenuBar(MenuHandle menu)
+{
+    const Menu* found = Find(menu);
+    return found && found->bar;
+}
+
+std::size_t LiveMenuCount() { return Menus().LiveCount(); }
+
+} // namespace platform

@@ -1,0 +1,524 @@
+// The menu model: entries, addressing, ownership of popups and the handle table's defences.
+
+#include "platform/menu.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::LiveMenuCount;
+using platform::MenuEntry;
+using platform::ReadMenuEntry;
+
+// "text 12" for commands, "text >" for popups, "---" for separators, in order.
+std::string Dump(MenuHandle menu)
+{
+    std::string out;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const std::optional<MenuEntry> e = ReadMenuEntry(menu, i);
+        if (!out.empty())
+            out += " | ";
+        if (!e)
+            out += "?";
+        else if (e->IsSeparator())
+            out += "---";
+        else if (e->IsPopup())
+            out += e->text + " >";
+        else
+            out += e->text + " " + std::to_string(e->command);
+    }
+    return out;
+}
+
+MenuHandle MadeUp(std::uintptr_t value) { return reinterpret_cast<MenuHandle>(value); }
+
+UINT_PTR AsId(MenuHandle popup) { return reinterpret_cast<UINT_PTR>(popup); }
+
+// Every test must leave the table as it found it.
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_startCount = LiveMenuCount(); }
+    void TearDown() override { EXPECT_EQ(LiveMenuCount(), m_startCount) << "menus leaked or lost"; }
+
+    std::size_t m_startCount = 0;
+};
+
+// ---- [SECTION] insertion
+
+struct InsertCase {
+    const char* name;
+    UINT position;
+    const char* expected;
+};
+
+TEST_F(MenuTest, InsertByPositionStandsBeforeTheEntryThatHeldIt)
+{
+    const InsertCase cases[] = {
+        {"first", 0, "New 9 | A 1 | B 2 | C 3"},
+        {"middle", 1, "A 1 | New 9 | B 2 | C 3"},
+        {"last", 2, "A 1 | B 2 | New 9 | C 3"},
+        {"at the end", 3, "A 1 | B 2 | C 3 | New 9"},
+        {"past the end", 77, "A 1 | B 2 | C 3 | New 9"},
+        {"minus one", UINT(-1), "A 1 | B 2 | C 3 | New 9"},
+    };
+    for (const InsertCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuHandle menu = CreatePopupMenu();
+        ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 1, "A"));
+        ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 2, "B"));
+        ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 3, "C"));
+        EXPECT_TRUE(InsertMenuA(menu, c.position, MF_BYPOSITION | MF_STRING, 9, "New"));
+        EXPECT_EQ(Dump(menu), c.expected);
+        DestroyMenu(menu);
+    }
+}
+
+TEST_F(MenuTest, RepeatedInsertAtZeroReversesTheOrder)
+{
+    // The builder relies on this: it inserts children last to first at position 0.
+    MenuHandle menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 100, "Old");
+    for (UINT i = 3; i >= 1; --i)
+        InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, i, ("N" + std::to_string(i)).c_str());
+    EXPECT_EQ(Dump(menu), "N1 1 | N2 2 | N3 3 | Old 100");
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, SeparatorsKeepNoTextNorCommand)
+{
+    MenuHandle menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "A");
+    EXPECT_TRUE(AppendMenuA(menu, MF_SEPARATOR, 55, "ignored"));
+    EXPECT_TRUE(InsertMenuA(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
+    EXPECT_EQ(Dump(menu), "--- | A 1 | ---");
+    const std::optional<MenuEntry> e = ReadMenuEntry(menu, 2);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->command, 0u);
+    EXPECT_EQ(e->text, "");
+    EXPECT_FALSE(e->IsPopup());
+    EXPECT_EQ(GetMenuState(menu, 2, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, NullTextMakesAnEmptyEntry)
+{
+    MenuHandle menu = CreatePopupMenu();
+    EXPECT_TRUE(AppendMenuA(menu, MF_STRING, 4, nullptr));
+    EXPECT_EQ(GetMenuStringA(menu, 0, nullptr, 0, MF_BYPOSITION), 0);
+    EXPECT_EQ(GetMenuItemID(menu, 0), 4u);
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, InsertByCommandFindsTheEntryInANestedPopup)
+{
+    MenuHandle bar = CreateMenu();
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 10, "Ten");
+    AppendMenuA(popup, MF_STRING, 11, "Eleven");
+    AppendMenuA(bar, MF_STRING, 1, "One");
+    AppendMenuA(bar, MF_POPUP, AsId(popup), "Sub");
+
+    EXPECT_TRUE(InsertMenuA(bar, 11, MF_BYCOMMAND | MF_STRING, 12, "Twelve"));
+    EXPECT_EQ(Dump(popup), "Ten 10 | Twelve 12 | Eleven 11");
+    EXPECT_EQ(Dump(bar), "One 1 | Sub >");
+    EXPECT_FALSE(InsertMenuA(bar, 999, MF_BYCOMMAND | MF_STRING, 13, "Nowhere"));
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    DestroyMenu(bar);
+}
+
+// ---- [SECTION] reading
+
+TEST_F(MenuTest, GetMenuStringCopiesAndTruncates)
+{
+    MenuHandle menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 7, "&Load...");
+    struct Case {
+        int maxCount;
+        int expectedReturn;
+        const char* expectedText;
+    };
+    const Case cases[] = {{64, 8, "&Load..."}, {9, 8, "&Load..."}, {8, 7, "&Load.."}, {1, 0, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxCount);
+        std::array<char, 80> buffer;
+        buffer.fill('#');
+        EXPECT_EQ(GetMenuStringA(menu, 0, buffer.data(), c.maxCount, MF_BYPOSITION), c.expectedReturn);
+        EXPECT_STREQ(buffer.data(), c.expectedText);
+        EXPECT_EQ(buffer[static_cast<std::size_t>(c.maxCount)], '#') << "wrote past maxCount";
+    }
+    EXPECT_EQ(GetMenuStringA(menu, 0, nullptr, 0, MF_BYPOSITION), 8) << "full length without a buffer";
+    char buffer[16] = "untouched";
+    EXPECT_EQ(GetMenuStringA(menu, 7, buffer, sizeof buffer, MF_BYCOMMAND), 8);
+    EXPECT_STREQ(buffer, "&Load...");
+    EXPECT_EQ(GetMenuStringA(menu, 5, buffer, sizeof buffer, MF_BYPOSITION), 0);
+    EXPECT_STREQ(buffer, "");
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, ItemIdsAndSubMenus)
+{
+    MenuHandle menu = CreatePopupMenu();
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 42, "A");
+    AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    EXPECT_EQ(GetMenuItemID(menu, 0), 42u);
+    EXPECT_EQ(GetMenuItemID(menu, 1), UINT(-1));
+    EXPECT_EQ(GetMenuItemID(menu, 2), 0u);
+    EXPECT_EQ(GetMenuItemID(menu, 3), UINT(-1));
+    EXPECT_EQ(GetMenuItemID(menu, -1), UINT(-1));
+    EXPECT_EQ(GetSubMenu(menu, 0), nullptr);
+    EXPECT_EQ(GetSubMenu(menu, 1), popup);
+    EXPECT_EQ(GetSubMenu(menu, 3), nullptr);
+    EXPECT_EQ(GetSubMenu(menu, -1), nullptr);
+    EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION) & MF_POPUP, MF_POPUP);
+    EXPECT_FALSE(ReadMenuEntry(menu, 3));
+    EXPECT_FALSE(ReadMenuEntry(menu, -1));
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, MenuBarsAndPopupsAreTold)
+{
+    MenuHandle bar = CreateMenu();
+    MenuHandle popup = CreatePopupMenu();
+    EXPECT_TRUE(platform::IsMenuBar(bar));
+    EXPECT_FALSE(platform::IsMenuBar(popup));
+    EXPECT_FALSE(platform::IsMenuBar(nullptr));
+    DestroyMenu(bar);
+    EXPECT_FALSE(platform::IsMenuBar(bar));
+    DestroyMenu(popup);
+}
+
+// ---- [SECTION] marks and state
+
+TEST_F(MenuTest, CheckMenuItemByCommandReachesNestedPopups)
+{
+    // bar > Outer > Inner > "Deep" 30
+    MenuHandle bar = CreateMenu();
+    MenuHandle outer = CreatePopupMenu();
+    MenuHandle inner = CreatePopupMenu();
+    AppendMenuA(inner, MF_STRING, 31, "Other");
+    AppendMenuA(inner, MF_STRING, 30, "Deep");
+    AppendMenuA(outer, MF_STRING, 20, "Mid");
+    AppendMenuA(outer, MF_POPUP, AsId(inner), "Inner");
+    AppendMenuA(bar, MF_POPUP, AsId(outer), "Outer");
+    AppendMenuA(bar, MF_STRING, 10, "Top");
+
+    EXPECT_EQ(CheckMenuItem(bar, 30, MF_BYCOMMAND | MF_CHECKED), DWORD{MF_UNCHECKED});
+    EXPECT_TRUE(ReadMenuEntry(inner, 1)->IsChecked());
+    EXPECT_FALSE(ReadMenuEntry(inner, 0)->IsChecked()) << "only the entry with that command";
+    EXPECT_EQ(CheckMenuItem(bar, 30, MF_BYCOMMAND | MF_CHECKED), DWORD{MF_CHECKED});
+    EXPECT_EQ(CheckMenuItem(bar, 30, MF_BYCOMMAND | MF_UNCHECKED), DWORD{MF_CHECKED});
+    EXPECT_FALSE(ReadMenuEntry(inner, 1)->IsChecked());
+
+    // By position addresses the menu's own entries only.
+    EXPECT_EQ(CheckMenuItem(bar, 1, MF_BYPOSITION | MF_CHECKED), DWORD{MF_UNCHECKED});
+    EXPECT_TRUE(ReadMenuEntry(bar, 1)->IsChecked());
+    EXPECT_EQ(CheckMenuItem(bar, 2, MF_BYPOSITION | MF_CHECKED), DWORD(-1));
+    EXPECT_EQ(CheckMenuItem(bar, 999, MF_BYCOMMAND | MF_CHECKED), DWORD(-1));
+    DestroyMenu(bar);
+}
+
+TEST_F(MenuTest, ByCommandSearchIsDepthFirstInEntryOrder)
+{
+    // Command 5 stands in the first popup and again after it: the nested one is found first.
+    MenuHandle menu = CreatePopupMenu();
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 5, "Nested");
+    AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
+    AppendMenuA(menu, MF_STRING, 5, "Later");
+    CheckMenuItem(menu, 5, MF_BYCOMMAND | MF_CHECKED);
+    EXPECT_TRUE(ReadMenuEntry(popup, 0)->IsChecked());
+    EXPECT_FALSE(ReadMenuEntry(menu, 1)->IsChecked());
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, EnableMenuItemReturnsThePreviousState)
+{
+    MenuHandle menu = CreatePopupMenu();
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING | MF_GRAYED, 8, "Gray");
+    AppendMenuA(menu, MF_STRING, 1, "A");
+    AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
+
+    EXPECT_FALSE(ReadMenuEntry(popup, 0)->IsEnabled());
+    EXPECT_EQ(EnableMenuItem(menu, 8, MF_BYCOMMAND | MF_ENABLED), BOOL(MF_GRAYED));
+    EXPECT_TRUE(ReadMenuEntry(popup, 0)->IsEnabled());
+    EXPECT_EQ(EnableMenuItem(menu, 0, MF_BYPOSITION | MF_DISABLED), BOOL(MF_ENABLED));
+    EXPECT_FALSE(ReadMenuEntry(menu, 0)->IsEnabled());
+    EXPECT_EQ(GetMenuState(menu, 0, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED), MF_DISABLED);
+    EXPECT_EQ(EnableMenuItem(menu, 0, MF_BYPOSITION | MF_ENABLED), BOOL(MF_DISABLED));
+    EXPECT_TRUE(ReadMenuEntry(menu, 0)->IsEnabled());
+    EXPECT_EQ(EnableMenuItem(menu, 9, MF_BYPOSITION | MF_ENABLED), -1);
+    EXPECT_EQ(EnableMenuItem(menu, 9, MF_BYCOMMAND | MF_ENABLED), -1);
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, BitmapsReadBackAndNullRestoresDefaults)
+{
+    // Bitmaps need resources; the menu only stores handles it was given and checks them.
+    MenuHandle menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "A");
+    EXPECT_TRUE(SetMenuItemBitmaps(menu, 0, MF_BYPOSITION, nullptr, nullptr));
+    const HBITMAP fake = reinterpret_cast<HBITMAP>(std::uintptr_t{0x1234});
+    EXPECT_FALSE(SetMenuItemBitmaps(menu, 0, MF_BYPOSITION, fake, nullptr)) << "not a live bitmap";
+    EXPECT_FALSE(SetMenuItemBitmaps(menu, 1, MF_BYPOSITION, nullptr, nullptr));
+    EXPECT_EQ(ReadMenuEntry(menu, 0)->uncheckedBitmap, nullptr);
+    DestroyMenu(menu);
+}
+
+// ---- [SECTION] ownership
+
+TEST_F(MenuTest, RemoveMenuLeavesThePopupAliveDeleteMenuDestroysIt)
+{
+    MenuHandle menu = CreatePopupMenu();
+    MenuHandle kept = CreatePopupMenu();
+    MenuHandle gone = CreatePopupMenu();
+    MenuHandle goneChild = CreatePopupMenu();
+    AppendMenuA(gone, MF_POPUP, AsId(goneChild), "Child");
+    AppendMenuA(menu, MF_POPUP, AsId(kept), "Kept");
+    AppendMenuA(menu, MF_POPUP, AsId(gone), "Gone");
+    EXPECT_EQ(LiveMenuCount(), m_startCount + 4);
+
+    EXPECT_TRUE(RemoveMenu(menu, 0, MF_BYPOSITION));
+    EXPECT_TRUE(IsMenu(kept));
+    EXPECT_TRUE(DeleteMenu(menu, 0, MF_BYPOSITION));
+    EXPECT_FALSE(IsMenu(gone));
+    EXPECT_FALSE(IsMenu(goneChild)) << "deleting destroys the popup's own popups too";
+    EXPECT_EQ(GetMenuItemCount(menu), 0);
+
+    // Detached, the popup can go into another menu and dies with that one.
+    MenuHandle other = CreatePopupMenu();
+    EXPECT_TRUE(AppendMenuA(other, MF_POPUP, AsId(kept), "Again"));
+    DestroyMenu(other);
+    EXPECT_FALSE(IsMenu(kept));
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, RemoveByCommandTakesTheEntryFromItsNestedPopup)
+{
+    MenuHandle menu = CreatePopupMenu();
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 5, "Five");
+    AppendMenuA(popup, MF_STRING, 6, "Six");
+    AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
+    EXPECT_TRUE(RemoveMenu(menu, 5, MF_BYCOMMAND));
+    EXPECT_EQ(Dump(popup), "Six 6");
+    EXPECT_FALSE(RemoveMenu(menu, 5, MF_BYCOMMAND));
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, DestroyMenuKillsEveryNestedPopupAndItsHandles)
+{
+    MenuHandle bar = CreateMenu();
+    std::vector<MenuHandle> popups;
+    // Two levels under two entries of the bar.
+    for (int i = 0; i < 2; ++i) {
+        MenuHandle p = CreatePopupMenu();
+        MenuHandle q = CreatePopupMenu();
+        AppendMenuA(q, MF_STRING, 100 + i, "Leaf");
+        AppendMenuA(p, MF_POPUP, AsId(q), "Q");
+        AppendMenuA(bar, MF_POPUP, AsId(p), "P");
+        popups.push_back(p);
+        popups.push_back(q);
+    }
+    EXPECT_EQ(LiveMenuCount(), m_startCount + 5);
+    EXPECT_TRUE(DestroyMenu(bar));
+    EXPECT_EQ(LiveMenuCount(), m_startCount);
+    for (MenuHandle m : popups) {
+        EXPECT_FALSE(IsMenu(m));
+        EXPECT_EQ(GetMenuItemCount(m), -1);
+    }
+    EXPECT_FALSE(DestroyMenu(bar)) << "a second destroy finds nothing";
+}
+
+TEST_F(MenuTest, AFreedSlotReusedDoesNotReviveOldHandles)
+{
+    MenuHandle old = CreatePopupMenu();
+    AppendMenuA(old, MF_STRING, 1, "Old");
+    DestroyMenu(old);
+    // The next menus very likely reuse the slot; whatever they get, the old handle stays dead.
+    std::vector<MenuHandle> fresh;
+    for (int i = 0; i < 4; ++i) {
+        fresh.push_back(CreatePopupMenu());
+        AppendMenuA(fresh.back(), MF_STRING, 2, "New");
+    }
+    for (MenuHandle f : fresh)
+        EXPECT_NE(f, old);
+    EXPECT_FALSE(IsMenu(old));
+    EXPECT_FALSE(AppendMenuA(old, MF_STRING, 3, "Through the old handle"));
+    for (MenuHandle f : fresh) {
+        EXPECT_EQ(Dump(f), "New 2");
+        DestroyMenu(f);
+    }
+}
+
+TEST_F(MenuTest, APopupHeldByTwoMenusThenDetachedFromOne)
+{
+    // What the builder does: template > popup; the bar takes it too; the template lets go.
+    MenuHandle templ = CreateMenu();
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 48000, "Item");
+    AppendMenuA(templ, MF_POPUP, AsId(popup), "Ostrel");
+    MenuHandle bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&Menu");
+
+    ASSERT_TRUE(InsertMenuA(bar, 1, MF_BYPOSITION | MF_POPUP, AsId(popup), "Ostrel"));
+    EXPECT_EQ(GetSubMenu(bar, 1), popup);
+    EXPECT_EQ(GetSubMenu(templ, 0), popup);
+    EXPECT_TRUE(RemoveMenu(templ, 0, MF_BYPOSITION));
+    EXPECT_TRUE(DestroyMenu(templ));
+    EXPECT_TRUE(IsMenu(popup)) << "the bar still holds it";
+    EXPECT_EQ(Dump(popup), "Item 48000");
+
+    // Taking it off the bar and destroying it is the remove path.
+    EXPECT_TRUE(DeleteMenu(bar, 1, MF_BYPOSITION));
+    EXPECT_FALSE(IsMenu(popup));
+    EXPECT_EQ(Dump(bar), "&Menu 1");
+    DestroyMenu(bar);
+}
+
+TEST_F(MenuTest, DestroyingOneHolderLeavesADeadEntryInTheOther)
+{
+    MenuHandle a = CreatePopupMenu();
+    MenuHandle b = CreatePopupMenu();
+    MenuHandle shared = CreatePopupMenu();
+    AppendMenuA(shared, MF_STRING, 9, "S");
+    AppendMenuA(a, MF_POPUP, AsId(shared), "Shared");
+    AppendMenuA(b, MF_POPUP, AsId(shared), "Shared");
+    DestroyMenu(a);
+    EXPECT_FALSE(IsMenu(shared));
+    // The entry stays, but nothing reaches the dead popup through it.
+    EXPECT_EQ(GetMenuItemCount(b), 1);
+    EXPECT_EQ(GetSubMenu(b, 0), nullptr);
+    EXPECT_EQ(CheckMenuItem(b, 9, MF_BYCOMMAND | MF_CHECKED), DWORD(-1));
+    const std::optional<MenuEntry> e = ReadMenuEntry(b, 0);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(GetMenuItemCount(e->popup), -1);
+    EXPECT_TRUE(RemoveMenu(b, 0, MF_BYPOSITION)) << "a dead entry can still be taken out";
+    EXPECT_EQ(GetMenuItemCount(b), 0);
+    EXPECT_TRUE(DestroyMenu(b));
+}
+
+TEST_F(MenuTest, PopupInsertsThatWouldMakeALoopAreRefused)
+{
+    // a > b > c
+    MenuHandle a = CreatePopupMenu();
+    MenuHandle b = CreatePopupMenu();
+    MenuHandle c = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenuA(b, MF_POPUP, AsId(c), "c"));
+    ASSERT_TRUE(AppendMenuA(a, MF_POPUP, AsId(b), "b"));
+    struct Case {
+        const char* name;
+        MenuHandle target;
+        MenuHandle popup;
+    };
+    const Case cases[] = {
+        {"itself", a, a}, {"its parent", b, a}, {"its grandparent", c, a}, {"leaf into itself", c, c},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_FALSE(InsertMenuA(k.target, 0, MF_BYPOSITION | MF_POPUP, AsId(k.popup), "loop"));
+    }
+    EXPECT_EQ(GetMenuItemCount(a), 1);
+    EXPECT_EQ(GetMenuItemCount(b), 1);
+    EXPECT_EQ(GetMenuItemCount(c), 0);
+    // Sharing without a loop is fine: c into a directly.
+    EXPECT_TRUE(AppendMenuA(a, MF_POPUP, AsId(c), "c again"));
+    // After b lets c go, a still holds c, so a may not go under c...
+    RemoveMenu(b, 0, MF_BYPOSITION);
+    EXPECT_FALSE(InsertMenuA(c, 0, MF_BYPOSITION | MF_POPUP, AsId(a), "loop"));
+    // ...but b is no longer above c, so c may hold b.
+    EXPECT_TRUE(AppendMenuA(c, MF_POPUP, AsId(b), "b under c"));
+    DestroyMenu(a);
+    EXPECT_FALSE(IsMenu(b));
+    EXPECT_FALSE(IsMenu(c));
+}
+
+TEST_F(MenuTest, DeepChainBuildsAndDestroysWithoutRecursion)
+{
+    // Built from the leaf up, as the builder's recursion unwinds.
+    constexpr int kDepth = 100000;
+    MenuHandle top = CreatePopupMenu();
+    AppendMenuA(top, MF_STRING, 7, "Leaf");
+    for (int i = 0; i < kDepth; ++i) {
+        MenuHandle parent = CreatePopupMenu();
+        ASSERT_TRUE(InsertMenuA(parent, 0, MF_BYPOSITION | MF_POPUP, AsId(top), "Down")) << i;
+        top = parent;
+    }
+    EXPECT_EQ(LiveMenuCount(), m_startCount + kDepth + 1);
+    // The by-command search walks the whole depth.
+    EXPECT_EQ(CheckMenuItem(top, 7, MF_BYCOMMAND | MF_CHECKED), DWORD{MF_UNCHECKED});
+    EXPECT_TRUE(DestroyMenu(top));
+    EXPECT_EQ(LiveMenuCount(), m_startCount);
+}
+
+// ---- [SECTION] bad handles
+
+TEST_F(MenuTest, EveryOperationRefusesBadHandles)
+{
+    MenuHandle destroyed = CreatePopupMenu();
+    AppendMenuA(destroyed, MF_STRING, 1, "A");
+    DestroyMenu(destroyed);
+    MenuHandle live = CreatePopupMenu();
+    AppendMenuA(live, MF_STRING, 1, "A");
+    const std::string before = Dump(live);
+
+    const std::pair<const char*, MenuHandle> handles[] = {
+        {"null", nullptr},
+        {"destroyed", destroyed},
+        {"made up", MadeUp(0xDEADBEEF)},
+        {"made up, menu-shaped", MadeUp((std::uintptr_t{0x4D} << 56) | (std::uintptr_t{1} << 32) | 1)},
+        {"odd pointer", MadeUp(reinterpret_cast<std::uintptr_t>(&before))},
+    };
+    for (const auto& [name, bad] : handles) {
+        SCOPED_TRACE(name);
+        if (bad && bad != destroyed && IsMenu(bad))
+            continue; // the menu-shaped guess happened to name a live menu of another test
+        char buffer[8] = "x";
+        EXPECT_FALSE(IsMenu(bad));
+        EXPECT_FALSE(DestroyMenu(bad));
+        EXPECT_FALSE(InsertMenuA(bad, 0, MF_BYPOSITION | MF_STRING, 1, "x"));
+        EXPECT_FALSE(InsertMenuA(bad, 1, MF_BYCOMMAND | MF_STRING, 1, "x"));
+        EXPECT_FALSE(AppendMenuA(bad, MF_STRING, 1, "x"));
+        EXPECT_FALSE(RemoveMenu(bad, 0, MF_BYPOSITION));
+        EXPECT_FALSE(DeleteMenu(bad, 0, MF_BYPOSITION));
+        EXPECT_EQ(GetMenuItemCount(bad), -1);
+        EXPECT_EQ(GetSubMenu(bad, 0), nullptr);
+        EXPECT_EQ(GetMenuItemID(bad, 0), UINT(-1));
+        EXPECT_EQ(GetMenuStringA(bad, 0, buffer, sizeof buffer, MF_BYPOSITION), 0);
+        EXPECT_STREQ(buffer, "");
+        EXPECT_EQ(GetMenuState(bad, 0, MF_BYPOSITION), UINT(-1));
+        EXPECT_FALSE(SetMenuItemBitmaps(bad, 0, MF_BYPOSITION, nullptr, nullptr));
+        EXPECT_EQ(CheckMenuItem(bad, 0, MF_BYPOSITION | MF_CHECKED), DWORD(-1));
+        EXPECT_EQ(EnableMenuItem(bad, 0, MF_BYPOSITION | MF_GRAYED), -1);
+        EXPECT_FALSE(ReadMenuEntry(bad, 0));
+        EXPECT_FALSE(platform::IsMenuBar(bad));
+        // As the popup of an insert into a good menu.
+        EXPECT_FALSE(AppendMenuA(live, MF_POPUP, AsId(bad), "bad popup"));
+    }
+    EXPECT_EQ(Dump(live), before) << "a bad call changed another menu";
+    DestroyMenu(live);
+}
+
+TEST_F(MenuTest, OtherKindsOfHandleAreNotMenus)
+{
+    // A live menu's handle with only its kind changed to a bitmap's.
+    MenuHandle menu = CreatePopupMenu();
+    const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(menu);
+    const MenuHandle bitmapShaped = MadeUp((value & ~(std::uintptr_t{0xFF} << 56)) | (std::uintptr_t{0x42} << 56));
+    ASSERT_NE(bitmapShaped, menu);
+    EXPECT_FALSE(IsMenu(bitmapShaped));
+    EXPECT_FALSE(AppendMenuA(bitmapShaped, MF_STRING, 1, "x"));
+    EXPECT_EQ(GetMenuItemCount(menu), 0);
+    DestroyMenu(menu);
+}
+
+} // namespace
