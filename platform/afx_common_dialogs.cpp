@@ -67,12 +67,13 @@ std::vector<std::pair<std::string, std::string>> ParseFilter(std::string_view fi
     return pairs;
 }
 
+// The screen's pixels per inch; the common 96 when the host gives no answer.
 int ScreenLogPixelsY()
 {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    return dpi;
+    return dpi > 0 ? dpi : 96;
 }
 
 std::array<COLORREF, 16>& SharedCustomColors()

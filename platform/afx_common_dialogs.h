@@ -122,7 +122,8 @@ class CFontDialog {
 public:
     // An initial font is copied and adds CF_INITTOLOGFONTSTRUCT. The request's point size is
     // MulDiv(-lfHeight, 72, the screen's LOGPIXELSY) for a negative height (the cell height
-    // is used alike for a positive one), 0 for height 0.
+    // is used alike for a positive one), 0 for height 0. A host that answers no LOGPIXELSY
+    // counts as 96 pixels per inch.
     explicit CFontDialog(LPLOGFONT lplfInitial = nullptr,
                          DWORD dwFlags = CF_EFFECTS | CF_SCREENFONTS, CDC* pdcPrinter = nullptr,
                          CWnd* pParentWnd = nullptr);

@@ -199,6 +199,7 @@ TEST(FontDialog, PointSizeComesFromTheHeightAndTheScreen)
     const Case cases[] = {
         {-16, 96, 12}, {-17, 96, 13}, {-15, 96, 11}, {-20, 120, 12},
         {-1, 96, 1},   {0, 96, 0},    {16, 96, 12},  {-2147483647 - 1, 96, 1610612735},
+        {-16, 0, 12}, // no answer from the host: 96
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "height " << c.height << " at " << c.dpi);
