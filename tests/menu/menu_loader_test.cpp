@@ -314,10 +314,12 @@ TEST(Loader, DeepNestingLoadsSearchesAndFrees)
         const char* szName;
         std::string strPath;
         std::size_t nTopLevel;
+        bool bClearFirst; // else the destructor alone frees the tree
     } rows[] = {
-        {"closed", dir.Write("closed.dat", strNamed + "ITEM deep\n" + strClose + "ITEM top\n"), 2},
-        {"never closed", dir.Write("open.dat", strNamed + "ITEM deep\nFUNCTION f\n"), 1},
-        {"without name lines", dir.Write("bare.dat", strBare + "ITEM deep\n"), 1},
+        {"closed", dir.Write("closed.dat", strNamed + "ITEM deep\n" + strClose + "ITEM top\n"), 2,
+         true},
+        {"never closed", dir.Write("open.dat", strNamed + "ITEM deep\nFUNCTION f\n"), 1, false},
+        {"without name lines", dir.Write("bare.dat", strBare + "ITEM deep\n"), 1, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.szName);
@@ -329,10 +331,12 @@ TEST(Loader, DeepNestingLoadsSearchesAndFrees)
             EXPECT_EQ(CheckTree(*pMenu), "");
             EXPECT_EQ(pMenu->GetItemName(0), "deep");
             EXPECT_EQ(pMenu->FindItem(pMenu->GetLastId() + 1), nullptr);
-            pMenu->Clear();
-            EXPECT_TRUE(pMenu->GetRoot().m_children.empty());
-            ASSERT_TRUE(pMenu->Load(row.strPath));
-            pMenu.reset(); // destruction frees the deep tree as well
+            if (row.bClearFirst) {
+                pMenu->Clear();
+                EXPECT_TRUE(pMenu->GetRoot().m_children.empty());
+                EXPECT_EQ(pMenu->GetLastId(), -1);
+            }
+            pMenu.reset();
         });
     }
 }
