@@ -1,0 +1,247 @@
+// Turns the loaded tree into platform menus and attaches it to the main window's menu bar.
+
+#include "menu/config_menu.h"
+#include "menu/menu_node.h"
+
+#include "platform/afx.h"
+#include "platform/menu.h"
+#include "res/resource.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---- the three balls, loaded once and shared by every menu of the process
+
+class BallBitmaps {
+public:
+    BallBitmaps()
+    {
+        // The bitmap table must outlive us: touching it now makes it constructed first, so it
+        // is destroyed after this object releases its handles at exit.
+        (void)platform::LiveBitmapCount();
+    }
+    ~BallBitmaps()
+    {
+        for (HBITMAP* bitmap : {&m_red, &m_orange, &m_green}) {
+            if (*bitmap != nullptr)
+                DeleteObject(*bitmap);
+        }
+    }
+    BallBitmaps(const BallBitmaps&) = delete;
+    BallBitmaps& operator=(const BallBitmaps&) = delete;
+
+    // Loads whichever of the three is still missing, red first; a failed load is tried again
+    // on the next call as long as the red ball is missing.
+    void EnsureLoaded()
+    {
+        if (m_red != nullptr)
+            return;
+        for (auto [bitmap, id] : {std::pair{&m_red, IDB_BALL_RED}, std::pair{&m_orange, IDB_BALL_ORANGE},
+                                  std::pair{&m_green, IDB_BALL_GREEN}}) {
+            if (*bitmap == nullptr)
+                *bitmap = LoadBitmapA(id);
+        }
+    }
+
+    HBITMAP ForNumber(int nBitmapId) const
+    {
+        switch (nBitmapId) {
+        case IDB_BALL_GREEN: return m_green;
+        case IDB_BALL_ORANGE: return m_orange;
+        case IDB_BALL_RED: return m_red;
+        default: return nullptr;
+        }
+    }
+
+private:
+    HBITMAP m_red = nullptr;
+    HBITMAP m_orange = nullptr;
+    HBITMAP m_green = nullptr;
+};
+
+BallBitmaps& Balls()
+{
+    static BallBitmaps balls;
+    return balls;
+}
+
+// The ball for an item's name, or 0 for none: A-H green, I-P amber, Q-Z red, either case.
+int BallForName(const std::string& name)
+{
+    if (name.empty())
+        return 0;
+    unsigned char first = static_cast<unsigned char>(name.front());
+    if (first >= 'a' && first <= 'z')
+        first = static_cast<unsigned char>(first - 'a' + 'A');
+    if (first >= 'A' && first < 'I')
+        return IDB_BALL_GREEN;
+    if (first >= 'I' && first < 'Q')
+        return IDB_BALL_ORANGE;
+    if (first >= 'Q' && first <= 'Z')
+        return IDB_BALL_RED;
+    return 0;
+}
+
+std::string MenuText(MenuHandle menu, int position)
+{
+    const int length = GetMenuStringA(menu, static_cast<UINT>(position), nullptr, 0, MF_BYPOSITION);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    GetMenuStringA(menu, static_cast<UINT>(position), text.data(), length + 1, MF_BYPOSITION);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+MenuHandle MainMenuBar(HWND* window)
+{
+    CWinThread* thread = AfxGetThread();
+    CWnd* mainWnd = thread != nullptr ? thread->GetMainWnd() : nullptr;
+    if (mainWnd == nullptr || mainWnd->GetSafeHwnd() == nullptr)
+        return nullptr;
+    *window = mainWnd->GetSafeHwnd();
+    return ::GetMenu(*window);
+}
+
+} // namespace
+
+// ---- building
+
+void CConfigMenu::PopulateMenu(MenuHandle hMenu)
+{
+    BuildMenu(hMenu, m_root);
+}
+
+void CConfigMenu::BuildMenu(MenuHandle hMenu, const CMenuBranch& branch)
+{
+    // Children go in from the last to the first, each at position 0, so they end up in file
+    // order above whatever the menu held. A child branch is filled before it is inserted, as a
+    // recursive walk would do it, but on an explicit stack: a file's nesting can be far deeper
+    // than the call stack.
+    struct Frame {
+        MenuHandle menu;
+        const CMenuBranch* branch;
+        std::size_t remaining; // children not yet inserted; the next one is at remaining - 1
+    };
+    std::vector<Frame> stack;
+    stack.push_back({hMenu, &branch, branch.m_children.size()});
+
+    while (!stack.empty()) {
+        if (stack.back().remaining == 0) {
+            const Frame done = stack.back();
+            stack.pop_back();
+            if (stack.empty())
+                break;
+            // The parent's cursor still points at the branch this popup was built for.
+            const Frame& parent = stack.back();
+            const CMenuNode& owner = *parent.branch->m_children[parent.remaining];
+            if (!InsertMenuA(parent.menu, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(done.menu),
+                             owner.m_strName.c_str()))
+                DestroyMenu(done.menu);
+            continue;
+        }
+
+        Frame& frame = stack.back();
+        --frame.remaining;
+        const CMenuNode& child = *frame.branch->m_children[frame.remaining];
+        switch (child.m_nType) {
+        case NODE_ITEM: {
+            const UINT command = static_cast<UINT>(FIRST_ITEM_COMMAND + child.m_nId);
+            InsertMenuA(frame.menu, 0, MF_BYPOSITION | MF_STRING, command, child.m_strName.c_str());
+            if (child.m_bChecked)
+                CheckMenuItem(frame.menu, command, MF_BYCOMMAND | MF_CHECKED);
+            if (const int ball = BallForName(child.m_strName); ball != 0)
+                SetItemBitmap(frame.menu, ball);
+            EnableMenuItem(frame.menu, 0, MF_BYPOSITION | MF_ENABLED);
+            break;
+        }
+        case NODE_BRANCH: {
+            const auto* childBranch = dynamic_cast<const CMenuBranch*>(&child);
+            if (childBranch == nullptr)
+                break;
+            MenuHandle popup = CreatePopupMenu();
+            if (popup == nullptr)
+                break;
+            stack.push_back({popup, childBranch, childBranch->m_children.size()}); // `frame` is stale now
+            break;
+        }
+        case NODE_SEPARATOR:
+            InsertMenuA(frame.menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CConfigMenu::SetItemBitmap(MenuHandle hMenu, int nBitmapId)
+{
+    BallBitmaps& balls = Balls();
+    balls.EnsureLoaded();
+    const HBITMAP bitmap = balls.ForNumber(nBitmapId);
+    if (bitmap == nullptr)
+        return; // an unknown number, or a ball that failed to load: the default marks stay
+    SetMenuItemBitmaps(hMenu, 0, MF_BYPOSITION, bitmap, bitmap);
+}
+
+// ---- the menu bar
+
+bool CConfigMenu::AddToMenuBar(int nPosition)
+{
+    if (m_root.m_children.empty())
+        return false;
+    HWND window = nullptr;
+    const MenuHandle bar = MainMenuBar(&window);
+    if (bar == nullptr)
+        return false;
+
+    const MenuHandle menuTemplate = LoadMenuA(IDR_ITEMS_MENU);
+    const MenuHandle popup = GetSubMenu(menuTemplate, 0);
+    if (popup == nullptr) {
+        DestroyMenu(menuTemplate);
+        return false;
+    }
+
+    PopulateMenu(popup);
+    RemoveMenu(popup, static_cast<UINT>(GetMenuItemCount(popup) - 1), MF_BYPOSITION); // "Dummy"
+    const std::string title = MenuText(menuTemplate, 0);
+    if (!InsertMenuA(bar, static_cast<UINT>(nPosition), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                     title.c_str())) {
+        DestroyMenu(menuTemplate); // still holds the popup, so nothing is left behind
+        return false;
+    }
+    // The bar owns the popup from now on; destroying the template must leave it alive.
+    RemoveMenu(menuTemplate, 0, MF_BYPOSITION);
+    DrawMenuBar(window);
+    DestroyMenu(menuTemplate);
+    return true;
+}
+
+bool CConfigMenu::RemoveFromMenuBar()
+{
+    if (m_root.m_children.empty())
+        return false;
+    HWND window = nullptr;
+    const MenuHandle bar = MainMenuBar(&window);
+    if (bar == nullptr)
+        return false;
+
+    const MenuHandle menuTemplate = LoadMenuA(IDR_ITEMS_MENU);
+    if (menuTemplate == nullptr)
+        return false; // without the template there is no title to look for
+    const std::string title = MenuText(menuTemplate, 0);
+
+    const int count = GetMenuItemCount(bar);
+    for (int position = 0; position < count; ++position) {
+        if (MenuText(bar, position) == title) {
+            DeleteMenu(bar, static_cast<UINT>(position), MF_BYPOSITION); // the popup goes with it
+            break;
+        }
+    }
+    DrawMenuBar(window);
+    DestroyMenu(menuTemplate);
+    return true;
+}
