@@ -215,15 +215,14 @@ bool CConfigMenu::Load(const std::string& strPath)
     // A path with a NUL in it would silently name a different file.
     if (strPath.find('\0') != std::string::npos)
         return false;
-    // Opening a folder succeeds on Linux, and a fifo or device could block or never end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(strPath), ec))
-        return false;
-    std::ifstream in(strPath, std::ios::in | std::ios::binary);
-    if (!in.is_open())
-        return false;
-
     try {
+        // Opening a folder succeeds on Linux, and a fifo or device could block or never end.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(std::filesystem::path(strPath), ec))
+            return false;
+        std::ifstream in(strPath, std::ios::in | std::ios::binary);
+        if (!in.is_open())
+            return false;
         // A top-level END_BRANCH also returns false; only a failed read ends the file.
         while (ParseLine(m_root, in) || !in.fail()) {
         }
