@@ -1,0 +1,214 @@
+// The Ostrel popup as a person meets it: the main dialog shown by the Qt host (offscreen), its
+// menu bar carrying "Ostrel" right of "&Menu", entries and a nested branch with their balls,
+// and a chosen entry reaching the dialog as its command.
+
+#include "menu/config_menu.h"
+#include "platform/afx.h"
+#include "platform/qt/qt_host.h"
+#include "res/ostrel_resources.h"
+#include "res/resource.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+platform::qt::QtHost* g_host = nullptr;
+
+const char* const kTree = "ITEM Alpha\r\n"
+                          "FUNCTION message_box\r\n"
+                          "SEPARATOR\r\n"
+                          "BEGIN_BRANCH\r\n"
+                          "BRANCH_NAME Dialogs\r\n"
+                          "ITEM Item\r\n"
+                          "BEGIN_BRANCH\r\n"
+                          "BRANCH_NAME Deeper\r\n"
+                          "ITEM Query\r\n"
+                          "END_BRANCH\r\n"
+                          "END_BRANCH\r\n"
+                          "ITEM 42nd\r\n";
+
+// The main dialog's template and menu, the tree attached at start, every item command recorded.
+class OstrelDialog : public CDialog {
+public:
+    OstrelDialog() : CDialog(IDD_MAIN_DIALOG) {}
+
+    std::function<void(OstrelDialog&)> onShown;
+    std::vector<UINT> commands;
+    bool popupOpenAtCommand = false;
+    CConfigMenu config;
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        const std::string path = ::testing::TempDir() + "builder_qt.dat";
+        std::ofstream(path, std::ios::binary) << kTree;
+        EXPECT_TRUE(config.Load(path));
+        EXPECT_TRUE(config.AddToMenuBar(1));
+        QTimer::singleShot(0, [this] {
+            if (onShown)
+                onShown(*this);
+            EndDialog(IDOK);
+        });
+        return TRUE;
+    }
+
+    void OnItemCommand(UINT command)
+    {
+        commands.push_back(command);
+        popupOpenAtCommand = QApplication::activePopupWidget() != nullptr;
+    }
+
+protected:
+    const MessageMap* GetMessageMap() const override
+    {
+        static const MessageMapEntry entries[] = {
+            OnCommandRangeEntry<&OstrelDialog::OnItemCommand>(FIRST_ITEM_COMMAND, FIRST_ITEM_COMMAND + 100),
+        };
+        static const MessageMap map{CDialog::GetMessageMap(), entries};
+        return &map;
+    }
+};
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("OstrelDemo") {}
+};
+TestApp theApp;
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* action : actions) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// Shown as a menu shows it: populated on its way up.
+QMenu* Opened(QAction* action)
+{
+    if (action == nullptr || action->menu() == nullptr)
+        return nullptr;
+    QMenu* menu = action->menu();
+    emit menu->aboutToShow();
+    return menu;
+}
+
+// The colour at the centre of the entry's icon, or nothing without icon.
+std::optional<QRgb> IconCentre(const QAction* action)
+{
+    if (action->icon().isNull())
+        return std::nullopt;
+    const QImage image = action->icon().pixmap(12, 12).toImage();
+    return image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF;
+}
+
+// The centre colour of a ball bitmap resource, decoded without Qt.
+QRgb BallCentre(int id)
+{
+    const auto image = platform::DecodeBitmapFile(platform::FindBitmapResource(id)->bytes);
+    return image->pixels[static_cast<std::size_t>(image->height / 2 * image->width + image->width / 2)] & 0xFFFFFF;
+}
+
+TEST(OstrelPopupOnQt, MenuBarShowsTheTreeWithBallsAndDeliversTheChosenCommand)
+{
+    OstrelDialog dialog;
+    theApp.m_pMainWnd = &dialog;
+    dialog.onShown = [](OstrelDialog& self) {
+        QMenuBar* bar = g_host->MenuBar(self.GetSafeHwnd());
+        ASSERT_NE(bar, nullptr);
+        const QList<QAction*> top = bar->actions();
+        ASSERT_EQ(top.size(), 2);
+        EXPECT_EQ(top[0]->text(), "&Menu");
+        EXPECT_EQ(top[1]->text(), "Ostrel");
+
+        QMenu* ostrel = Opened(top[1]);
+        ASSERT_NE(ostrel, nullptr);
+        const QList<QAction*> entries = ostrel->actions();
+        ASSERT_EQ(entries.size(), 4);
+        EXPECT_EQ(entries[0]->text(), "Alpha");
+        EXPECT_TRUE(entries[1]->isSeparator());
+        EXPECT_EQ(entries[2]->text(), "Dialogs");
+        EXPECT_EQ(entries[3]->text(), "42nd");
+        EXPECT_EQ(IconCentre(entries[0]), BallCentre(IDB_BALL_GREEN));
+        EXPECT_FALSE(IconCentre(entries[3])) << "a digit gets no ball";
+
+        QMenu* dialogs = Opened(entries[2]);
+        ASSERT_NE(dialogs, nullptr);
+        QAction* item = ActionNamed(dialogs->actions(), "Item");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(IconCentre(item), BallCentre(IDB_BALL_ORANGE));
+        QMenu* deeper = Opened(ActionNamed(dialogs->actions(), "Deeper"));
+        ASSERT_NE(deeper, nullptr);
+        QAction* query = ActionNamed(deeper->actions(), "Query");
+        ASSERT_NE(query, nullptr);
+        EXPECT_EQ(IconCentre(query), BallCentre(IDB_BALL_RED));
+        EXPECT_TRUE(query->isEnabled());
+
+        query->trigger();
+        EXPECT_TRUE(WaitFor([&] { return !self.commands.empty(); }));
+    };
+
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+
+    ASSERT_EQ(dialog.commands.size(), 1u);
+    EXPECT_EQ(dialog.commands[0], static_cast<UINT>(FIRST_ITEM_COMMAND + 2)) << "Query is item 2";
+    EXPECT_FALSE(dialog.popupOpenAtCommand);
+    theApp.m_pMainWnd = nullptr;
+}
+
+TEST(OstrelPopupOnQt, RemovingThePopupTakesItOffTheShownBar)
+{
+    OstrelDialog dialog;
+    theApp.m_pMainWnd = &dialog;
+    dialog.onShown = [](OstrelDialog& self) {
+        QMenuBar* bar = g_host->MenuBar(self.GetSafeHwnd());
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->actions().size(), 2);
+        EXPECT_TRUE(self.config.RemoveFromMenuBar());
+        EXPECT_TRUE(WaitFor([&] { return bar->actions().size() == 1; }));
+        EXPECT_EQ(bar->actions().value(0)->text(), "&Menu");
+    };
+
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    theApp.m_pMainWnd = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Headless unless told otherwise, also when CTest lists the tests at build time.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::qt::QtHost host(argc, argv);
+    g_host = &host;
+    platform::SetHost(&host);
+    platform::SetResources(&ostrel::Resources());
+    const int result = RUN_ALL_TESTS();
+    platform::SetHost(nullptr);
+    return result;
+}
