@@ -1,0 +1,391 @@
+// The menu model becomes Qt menus: order, texts, separators, marks and state; nested popups
+// built only when they open; mnemonics from the keyboard; chosen entries reach the window after
+// the menu has closed; tracked popups and the system menu.
+
+#include "qt_test_support.h"
+
+#include "platform/menu.h"
+#include "platform/testing/test_resources.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using namespace platform;
+using qt_test::Message;
+using qt_test::TestWindow;
+
+constexpr int kDialog = 102;
+constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr int kGreenBitmap = 100;
+constexpr int kRedBitmap = 102;
+constexpr COLORREF kGreen = RGB(0, 160, 0);
+constexpr COLORREF kRed = RGB(230, 20, 0);
+
+class MenuTest : public ::testing::Test {
+protected:
+    MenuTest()
+    {
+        m_green = LoadBitmapA(kGreenBitmap);
+        m_red = LoadBitmapA(kRedBitmap);
+    }
+    ~MenuTest() override
+    {
+        DeleteObject(m_green);
+        DeleteObject(m_red);
+    }
+
+    std::vector<DialogTemplate> m_dialogs = {
+        {kDialog, "Menus", 0, 0, 200, 100, kStyle, "MS Sans Serif", 8, 0,
+         {{ControlKind::DefPushButton, IDOK, "OK", 0, 140, 7, 50, 14, WS_TABSTOP}}}};
+    std::vector<unsigned char> m_greenBytes = qt_test::BitmapFile(12, 12, kGreen);
+    std::vector<unsigned char> m_redBytes = qt_test::BitmapFile(12, 12, kRed);
+    std::vector<ImageResource> m_bitmaps = {{kGreenBitmap, m_greenBytes}, {kRedBitmap, m_redBytes}};
+    ResourceSet m_set{m_dialogs, {}, {}, m_bitmaps, {}};
+    platform::testing::ScopedResources m_resources{m_set};
+    HBITMAP m_green = nullptr;
+    HBITMAP m_red = nullptr;
+};
+
+constexpr UINT kLoad = 100, kRemove = 101, kChecked = 102, kBall = 103, kTwoChecked = 104,
+               kTwoUnchecked = 105, kInner = 106, kDirect = 107;
+
+// "&Menu" with every kind of entry, and a command straight on the bar.
+MenuHandle BuildBar(HBITMAP green, HBITMAP red)
+{
+    MenuHandle bar = CreateMenu();
+    MenuHandle menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, kLoad, "&Load...\tCtrl+L");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING | MF_GRAYED, kRemove, "&Remove");
+    AppendMenuA(menu, MF_STRING | MF_CHECKED, kChecked, "&Checked");
+    AppendMenuA(menu, MF_STRING, kBall, "&Ball");
+    SetMenuItemBitmaps(menu, 4, MF_BYPOSITION, green, green);
+    AppendMenuA(menu, MF_STRING | MF_CHECKED, kTwoChecked, "Two checked");
+    SetMenuItemBitmaps(menu, 5, MF_BYPOSITION, green, red);
+    AppendMenuA(menu, MF_STRING, kTwoUnchecked, "Two unchecked");
+    SetMenuItemBitmaps(menu, 6, MF_BYPOSITION, green, red);
+    MenuHandle more = CreatePopupMenu();
+    AppendMenuA(more, MF_STRING, kInner, "&Inner");
+    AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(more), "M&ore");
+    AppendMenuA(menu, MF_STRING, 0, "Fish && Chips");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "&Menu");
+    AppendMenuA(bar, MF_STRING, kDirect, "&Direct");
+    return bar;
+}
+
+std::optional<COLORREF> IconColour(const QAction* action)
+{
+    if (action->icon().isNull())
+        return std::nullopt;
+    return qt_test::CentreColour(action->icon().pixmap(QSize(12, 12)).toImage());
+}
+
+void CloseMenus()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+// Runs `act` on the open popup menu once there is one (TrackPopup blocks until it closes).
+void WhenPopup(std::function<void(QMenu*)> act)
+{
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (QMenu* menu = OpenPopup(); menu && menu->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            act(menu);
+        }
+    });
+    poll->start(10);
+}
+
+// ---- content
+
+TEST_F(MenuTest, BarAndPopupShowTheModelsEntriesMarksAndState)
+{
+    ASSERT_NE(m_green, nullptr);
+    TestWindow window(kDialog, kStyle);
+    ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
+    window.onShown = [&] {
+        QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
+        ASSERT_NE(bar, nullptr);
+        const QList<QAction*> top = bar->actions();
+        ASSERT_EQ(top.size(), 2);
+        EXPECT_EQ(top[0]->text(), QStringLiteral("&Menu"));
+        EXPECT_EQ(top[1]->text(), QStringLiteral("&Direct"));
+        EXPECT_EQ(top[1]->menu(), nullptr);
+        QMenu* menu = top[0]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->actions().isEmpty()) << "built before it was opened";
+
+        bar->setActiveAction(top[0]);
+        ASSERT_TRUE(qt_test::WaitFor([&] { return menu->isVisible(); }));
+        struct Row {
+            QString text;
+            bool separator;
+            bool enabled;
+            bool checkable;
+            bool checked;
+            std::optional<COLORREF> icon;
+            bool submenu;
+        };
+        const std::vector<Row> rows = {
+            {"&Load...\tCtrl+L", false, true, false, false, std::nullopt, false},
+            {"", true, true, false, false, std::nullopt, false},
+            {"&Remove", false, false, false, false, std::nullopt, false},
+            {"&Checked", false, true, true, true, std::nullopt, false},
+            {"&Ball", false, true, false, false, kGreen, false},
+            {"Two checked", false, true, false, false, kRed, false},
+            {"Two unchecked", false, true, false, false, kGreen, false},
+            {"M&ore", false, true, false, false, std::nullopt, true},
+            {"Fish && Chips", false, true, false, false, std::nullopt, false},
+        };
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Row& row = rows[i];
+            const QAction* action = actions[static_cast<qsizetype>(i)];
+            SCOPED_TRACE(row.text.toStdString());
+            EXPECT_EQ(action->isSeparator(), row.separator);
+            if (row.separator)
+                continue;
+            EXPECT_EQ(action->text(), row.text);
+            EXPECT_EQ(action->isEnabled(), row.enabled);
+            EXPECT_EQ(action->isCheckable(), row.checkable);
+            EXPECT_EQ(action->isChecked(), row.checked);
+            EXPECT_EQ(IconColour(action), row.icon);
+            EXPECT_EQ(action->menu() != nullptr, row.submenu);
+            if (row.submenu) {
+                EXPECT_TRUE(action->menu()->actions().isEmpty()) << "a nested popup is built when it opens";
+            }
+        }
+        CloseMenus();
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+}
+
+TEST_F(MenuTest, RedrawingTheBarShowsItsNewEntries)
+{
+    TestWindow window(kDialog, kStyle);
+    ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
+    window.onShown = [&] {
+        MenuHandle model = GetMenu(window.hwnd);
+        MenuHandle ostrel = CreatePopupMenu();
+        AppendMenuA(ostrel, MF_STRING, 48000, "Alpha");
+        ASSERT_TRUE(InsertMenuA(model, 1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(ostrel), "Ostrel"));
+        ASSERT_TRUE(DrawMenuBar(window.hwnd));
+        auto texts = [&] {
+            QStringList out;
+            for (QAction* a : qt_test::Host().MenuBar(window.hwnd)->actions())
+                out.append(a->text());
+            return out;
+        };
+        EXPECT_EQ(texts(), (QStringList{"&Menu", "Ostrel", "&Direct"}));
+        ASSERT_TRUE(DeleteMenu(model, 1, MF_BYPOSITION));
+        ASSERT_TRUE(DrawMenuBar(window.hwnd));
+        EXPECT_EQ(texts(), (QStringList{"&Menu", "&Direct"}));
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+}
+
+TEST_F(MenuTest, DeepChainOfPopupsBuildsOnlyTheLevelsThatOpen)
+{
+    constexpr int kDepth = 100000;
+    // From the bottom up, as the menu builder makes its popups.
+    MenuHandle head = CreatePopupMenu();
+    AppendMenuA(head, MF_STRING, 500, "Bottom");
+    for (int level = kDepth; level >= 1; --level) {
+        MenuHandle holder = CreatePopupMenu();
+        ASSERT_NE(holder, nullptr);
+        const std::string text = "Level " + std::to_string(level);
+        ASSERT_TRUE(AppendMenuA(holder, MF_POPUP, reinterpret_cast<UINT_PTR>(head), text.c_str()));
+        head = holder;
+    }
+    MenuHandle bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(head), "&Deep");
+
+    TestWindow window(kDialog, kStyle);
+    ASSERT_TRUE(SetMenu(window.hwnd, bar));
+    window.onShown = [&] {
+        QMenuBar* qbar = qt_test::Host().MenuBar(window.hwnd);
+        auto menusBuilt = [&] { return qbar->findChildren<QMenu*>().size(); };
+        EXPECT_EQ(menusBuilt(), 1);
+        QMenu* deep = qbar->actions().front()->menu();
+        qbar->setActiveAction(qbar->actions().front());
+        ASSERT_TRUE(qt_test::WaitFor([&] { return deep->isVisible(); }));
+        ASSERT_EQ(deep->actions().size(), 1);
+        EXPECT_EQ(deep->actions().front()->text(), QStringLiteral("Level 1"));
+        EXPECT_EQ(menusBuilt(), 2);
+        QMenu* level1 = deep->actions().front()->menu();
+        ASSERT_NE(level1, nullptr);
+        level1->popup(deep->geometry().topRight());
+        ASSERT_TRUE(qt_test::WaitFor([&] { return level1->isVisible(); }));
+        ASSERT_EQ(level1->actions().size(), 1);
+        EXPECT_EQ(level1->actions().front()->text(), QStringLiteral("Level 2"));
+        EXPECT_EQ(menusBuilt(), 3);
+        CloseMenus();
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+}
+
+// ---- choosing
+
+struct KeyCase {
+    const char* name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys; // the first goes to the window
+    std::optional<UINT> command;
+};
+
+TEST_F(MenuTest, MnemonicsChooseFromTheKeyboardAndTheCommandArrivesAfterTheMenuClosed)
+{
+    const std::vector<KeyCase> cases = {
+        {"Alt+M then L", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_L, {}}}, kLoad},
+        {"a nested popup by its mnemonic", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_O, {}}, {Qt::Key_I, {}}}, kInner},
+        {"a command on the bar", {{Qt::Key_D, Qt::AltModifier}}, kDirect},
+        {"a grayed entry cannot be chosen", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_R, {}}}, std::nullopt},
+        {"Escape chooses nothing", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_Escape, {}}}, std::nullopt},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWindow window(kDialog, kStyle);
+        ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
+        window.onShown = [&] {
+            QWidget* dialog = window.Window();
+            ASSERT_TRUE(qt_test::Activate(dialog));
+            for (std::size_t i = 0; i < c.keys.size(); ++i) {
+                QWidget* target = i == 0 ? dialog : QApplication::activePopupWidget();
+                ASSERT_NE(target, nullptr) << "no menu open for key " << i;
+                QTest::keyClick(target, c.keys[i].first, c.keys[i].second);
+                if (i + 1 < c.keys.size())
+                    qt_test::WaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+            }
+            // Queued: nothing has arrived while the key was being handled.
+            EXPECT_TRUE(window.Of(WM_COMMAND).empty());
+            if (c.command)
+                qt_test::WaitFor([&] { return !window.Of(WM_COMMAND).empty(); });
+            else
+                qt_test::WaitFor([] { return false; }, 200);
+            CloseMenus();
+            window.End(IDCANCEL);
+        };
+        EXPECT_EQ(window.Run(), IDCANCEL);
+        const std::vector<Message> commands = window.Of(WM_COMMAND);
+        if (!c.command) {
+            EXPECT_TRUE(commands.empty());
+            continue;
+        }
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].wParam, *c.command);
+        EXPECT_EQ(commands[0].lParam, 0);
+        EXPECT_FALSE(commands[0].popupOpen) << "delivered while the menu was still open";
+    }
+}
+
+TEST_F(MenuTest, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPostingIt)
+{
+    struct TrackCase {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        UINT expected;
+    };
+    const std::vector<TrackCase> cases = {
+        {"first entry", {Qt::Key_Down, Qt::Key_Return}, kLoad},
+        {"by mnemonic, past the grayed entry", {Qt::Key_C}, kChecked},
+        {"into a nested popup", {Qt::Key_O, Qt::Key_I}, kInner},
+        {"dismissed", {Qt::Key_Escape}, 0},
+    };
+    TestWindow window(kDialog, kStyle);
+    window.onShown = [&] {
+        const QPoint at = window.Window()->geometry().topLeft() + QPoint(30, 40);
+        for (const TrackCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            MenuHandle bar = BuildBar(m_green, m_red);
+            MenuHandle popup = GetSubMenu(bar, 0);
+            QPoint shownAt;
+            WhenPopup([&](QMenu* menu) {
+                shownAt = menu->pos();
+                for (Qt::Key key : c.keys) {
+                    QTest::keyClick(QApplication::activePopupWidget(), key);
+                    qt_test::WaitFor([] { return true; }, 0);
+                }
+            });
+            const UINT chosen = qt_test::Host().TrackPopup(popup, TPM_RIGHTBUTTON, POINT{at.x(), at.y()}, window.hwnd);
+            EXPECT_EQ(chosen, c.expected);
+            EXPECT_EQ(shownAt, at);
+            qt_test::WaitFor([] { return false; }, 50);
+            EXPECT_TRUE(window.Of(WM_COMMAND).empty()) << "the host itself must not deliver it";
+            DestroyMenu(bar);
+        }
+        EXPECT_EQ(qt_test::Host().TrackPopup(reinterpret_cast<MenuHandle>(0x7777), 0, POINT{0, 0}, window.hwnd), 0u);
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+}
+
+// ---- system menu
+
+TEST_F(MenuTest, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
+{
+    constexpr UINT kAbout = 0x0010;
+    TestWindow window(kDialog, kStyle);
+    MenuHandle system = GetSystemMenu(window.hwnd, FALSE);
+    ASSERT_NE(system, nullptr);
+    AppendMenuA(system, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(system, MF_STRING, kAbout, "&About OstrelDemo...");
+    window.onShown = [&] {
+        QWidget* dialog = window.Window();
+        ASSERT_TRUE(qt_test::Activate(dialog));
+
+        QTest::keyClick(dialog, Qt::Key_Space, Qt::AltModifier);
+        ASSERT_TRUE(qt_test::WaitFor([] { return OpenPopup() != nullptr; }));
+        QMenu* menu = OpenPopup();
+        EXPECT_EQ(menu->pos(), dialog->mapToGlobal(QPoint(0, 0)));
+        QStringList shown, model;
+        for (QAction* a : menu->actions())
+            shown.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        for (int i = 0; i < GetMenuItemCount(system); ++i) {
+            const auto entry = ReadMenuEntry(system, i);
+            model.append(entry->IsSeparator() ? QStringLiteral("-") : QString::fromStdString(entry->text));
+        }
+        EXPECT_EQ(shown, model);
+        EXPECT_EQ(shown.back(), QStringLiteral("&About OstrelDemo..."));
+
+        QTest::keyClick(menu, Qt::Key_A);
+        ASSERT_TRUE(qt_test::WaitFor([&] { return !window.Of(WM_SYSCOMMAND).empty(); }));
+        EXPECT_EQ(window.Of(WM_SYSCOMMAND).back().wParam, kAbout);
+        EXPECT_FALSE(window.Of(WM_SYSCOMMAND).back().popupOpen);
+
+        // Move: without a window manager to do it, the arrow keys move the window.
+        const QPoint before = dialog->pos();
+        ASSERT_TRUE(qt_test::Activate(dialog));
+        QTest::keyClick(dialog, Qt::Key_Space, Qt::AltModifier);
+        ASSERT_TRUE(qt_test::WaitFor([] { return OpenPopup() != nullptr; }));
+        QTest::keyClick(OpenPopup(), Qt::Key_M);
+        ASSERT_TRUE(qt_test::WaitFor([&] { return window.Of(WM_SYSCOMMAND).size() == 2; }));
+        EXPECT_EQ(window.Of(WM_SYSCOMMAND).back().wParam, SC_MOVE);
+        QTest::keyClick(dialog, Qt::Key_Right);
+        QTest::keyClick(dialog, Qt::Key_Down);
+        QTest::keyClick(dialog, Qt::Key_Return);
+        EXPECT_EQ(dialog->pos(), before + QPoint(8, 8));
+        // The move is over: the keys work as before again.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    };
+    EXPECT_EQ(window.Run(), IDCANCEL);
+}
+
+} // namespace

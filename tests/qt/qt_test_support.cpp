@@ -1,0 +1,191 @@
+#include "qt_test_support.h"
+
+#include "platform/host.h"
+#include "platform/testing/test_resources.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace qt_test {
+
+namespace {
+platform::qt::QtHost* g_host = nullptr;
+
+void Put16(std::vector<unsigned char>& out, unsigned v)
+{
+    out.push_back(static_cast<unsigned char>(v & 0xFF));
+    out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
+}
+
+void Put32(std::vector<unsigned char>& out, std::uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<unsigned char>((v >> shift) & 0xFF));
+}
+} // namespace
+
+platform::qt::QtHost& Host() { return *g_host; }
+
+// ---- TestWindow
+
+TestWindow::TestWindow(int templateId, DWORD style)
+{
+    hwnd = platform::CreateWindowRecord(this, style, templateId);
+}
+
+TestWindow::~TestWindow() { platform::DestroyWindowRecord(hwnd); }
+
+INT_PTR TestWindow::Run()
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [this] {
+        ADD_FAILURE() << "the modal run did not end";
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup)
+            popup->close();
+        End(-2);
+    });
+    guard.start(20000);
+    return Host().RunModal(hwnd);
+}
+
+void TestWindow::End(INT_PTR result) { Host().EndModal(hwnd, result); }
+
+std::vector<Message> TestWindow::Of(UINT message) const
+{
+    std::vector<Message> out;
+    for (const Message& m : messages)
+        if (m.message == message)
+            out.push_back(m);
+    return out;
+}
+
+LRESULT TestWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    messages.push_back({message, wParam, lParam, QApplication::activePopupWidget() != nullptr});
+    LRESULT result = 0;
+    if (handler && handler(message, wParam, lParam, result))
+        return result;
+    if (message == WM_INITDIALOG) {
+        if (onShown)
+            QTimer::singleShot(0, [this] { onShown(); });
+        return TRUE;
+    }
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        End(LOWORD(wParam));
+        return 0;
+    }
+    return DefDlgProcA(hwnd, message, wParam, lParam);
+}
+
+// ---- waiting
+
+bool Activate(QWidget* window)
+{
+    window->activateWindow();
+    // Offscreen, a popup that closed stays the active window for Qt; set it back directly.
+    if (QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window) && QApplication::activeWindow() == window;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void WhenModalWidget(std::function<bool(QWidget*)> isIt, std::function<void(QWidget*)> act)
+{
+    auto* poll = new QTimer();
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, isIt, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && isIt(modal)) {
+            poll->stop();
+            poll->deleteLater();
+            act(modal);
+        } else if (clock->elapsed() > 10000) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "the expected modal widget never opened";
+            if (modal)
+                modal->close();
+        }
+    });
+    poll->start(10);
+}
+
+// ---- pictures
+
+std::vector<unsigned char> BitmapFile(int width, int height, COLORREF color)
+{
+    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
+    const std::uint32_t pixels = stride * static_cast<std::uint32_t>(height);
+    std::vector<unsigned char> out;
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, 54 + pixels);
+    Put32(out, 0);
+    Put32(out, 54);
+    Put32(out, 40);
+    Put32(out, static_cast<std::uint32_t>(width));
+    Put32(out, static_cast<std::uint32_t>(-height)); // top-down
+    Put16(out, 1);
+    Put16(out, 24);
+    Put32(out, 0);
+    Put32(out, pixels);
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, 0);
+    Put32(out, 0);
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t written = 0;
+        for (int x = 0; x < width; ++x, written += 3) {
+            out.push_back(static_cast<unsigned char>(GetBValue(color)));
+            out.push_back(static_cast<unsigned char>(GetGValue(color)));
+            out.push_back(static_cast<unsigned char>(GetRValue(color)));
+        }
+        for (; written < stride; ++written)
+            out.push_back(0);
+    }
+    return out;
+}
+
+std::vector<unsigned char> IconFile(int size, COLORREF color)
+{
+    return platform::testing::MakeIconFile(size, color);
+}
+
+COLORREF CentreColour(const QImage& image)
+{
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+} // namespace qt_test
+
+int main(int argc, char** argv)
+{
+    // Headless wherever the tests run, also when CTest lists them.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    platform::qt::QtHost host(argc, argv);
+    platform::SetHost(&host);
+    qt_test::g_host = &host;
+    const int result = RUN_ALL_TESTS();
+    platform::SetHost(nullptr);
+    return result;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Shared by the Qt host's tests: the installed host, a window record that records its messages
+// and runs a script inside its modal loop, small resource files, and a way to act on a modal
+// widget while it is open.
+
+#include "platform/qt/qt_host.h"
+#include "platform/resources.h"
+#include "platform/window.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qt_test {
+
+// The host main() installed.
+platform::qt::QtHost& Host();
+
+struct Message {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    bool popupOpen = false; // a Qt popup (a menu) was open when it arrived
+};
+
+// A window record whose target records every message. IDOK and IDCANCEL end the modal run
+// with that result; everything else gets the default dialog processing unless `handler`
+// takes it (returns true).
+class TestWindow final : public platform::MessageTarget {
+public:
+    TestWindow(int templateId, DWORD style);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    HWND hwnd = nullptr;
+    std::vector<Message> messages;
+    // Runs once inside the modal loop, after the window is shown.
+    std::function<void()> onShown;
+    std::function<bool(UINT, WPARAM, LPARAM, LRESULT&)> handler;
+
+    // RunModal with a guard: a run still open after 20 s fails the test and ends with -2.
+    INT_PTR Run();
+    void End(INT_PTR result);
+    // The recorded messages of that kind (WM_PAINT arrives often).
+    std::vector<Message> Of(UINT message) const;
+
+    QWidget* Window() const { return Host().WindowWidget(hwnd); }
+    QWidget* Client() const { return Host().ClientWidget(hwnd); }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// Makes the window the active one, as a click on it would; false when it did not become so.
+bool Activate(QWidget* window);
+
+// Processes events until `done` holds or `ms` pass; returns `done()`.
+bool WaitFor(const std::function<bool()>& done, int ms = 5000);
+
+// Runs `act` on the first active modal widget of type T once it is open (polling); a widget
+// that does not appear within 10 s fails the test. `act` must close it.
+template <class T>
+void WhenModal(std::function<void(T*)> act);
+void WhenModalWidget(std::function<bool(QWidget*)> isIt, std::function<void(QWidget*)> act);
+
+// A top-down uncompressed 24-bit .bmp of one colour; a .ico of one colour (16 colours).
+std::vector<unsigned char> BitmapFile(int width, int height, COLORREF color);
+std::vector<unsigned char> IconFile(int size, COLORREF color);
+
+// The colour at the centre of a picture, as COLORREF.
+COLORREF CentreColour(const QImage& image);
+
+template <class T>
+void WhenModal(std::function<void(T*)> act)
+{
+    WhenModalWidget([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                    [act](QWidget* w) { act(qobject_cast<T*>(w)); });
+}
+
+} // namespace qt_test
