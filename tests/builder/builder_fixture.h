@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 #include <string>
 
 namespace builder_test {
@@ -21,7 +22,9 @@ namespace builder_test {
 inline void LoadText(CConfigMenu& menu, const std::string& text)
 {
     static int counter = 0;
-    const std::string path = ::testing::TempDir() + "builder_" + std::to_string(++counter) + ".dat";
+    // CTest runs test cases as parallel processes: the process id keeps their files apart.
+    const std::string path = ::testing::TempDir() + "builder_" + std::to_string(getpid()) + "_" +
+                             std::to_string(++counter) + ".dat";
     {
         std::ofstream out(path, std::ios::binary);
         out << text;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,7 +54,7 @@ public:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        const std::string path = ::testing::TempDir() + "builder_qt.dat";
+        const std::string path = ::testing::TempDir() + "builder_qt_" + std::to_string(getpid()) + ".dat";
         std::ofstream(path, std::ios::binary) << kTree;
         EXPECT_TRUE(config.Load(path));
         EXPECT_TRUE(config.AddToMenuBar(1));
