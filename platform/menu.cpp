@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 
@@ -27,7 +29,8 @@ struct Entry {
 
 struct Menu {
     bool bar = false;
-    std::vector<Entry> entries;
+    // A deque: builders insert every entry at position 0, which must not cost the menu's length.
+    std::deque<Entry> entries;
     // One element per entry of another menu that names this one; duplicates allowed.
     std::vector<std::uintptr_t> holders;
 };
@@ -36,10 +39,31 @@ struct Menu {
 constexpr UINT kStoredFlags = MF_GRAYED | MF_DISABLED | MF_BITMAP | MF_CHECKED | MF_POPUP |
                               MF_MENUBARBREAK | MF_MENUBREAK | MF_OWNERDRAW | MF_SEPARATOR;
 
+// Each menu sits behind a pointer, so the table growing moves pointers, not entry lists.
+class MenuTable {
+public:
+    std::uintptr_t Add(bool bar)
+    {
+        auto menu = std::make_unique<Menu>();
+        menu->bar = bar;
+        return m_table.Add(std::move(menu));
+    }
+    Menu* Find(std::uintptr_t handle)
+    {
+        std::unique_ptr<Menu>* slot = m_table.Find(handle);
+        return slot ? slot->get() : nullptr;
+    }
+    bool Remove(std::uintptr_t handle) { return m_table.Remove(handle); }
+    std::size_t LiveCount() const { return m_table.LiveCount(); }
+
+private:
+    HandleTable<std::unique_ptr<Menu>, HandleKind::Menu> m_table;
+};
+
 // Never freed: other statics may still release menus while the program exits.
-HandleTable<Menu, HandleKind::Menu>& Menus()
+MenuTable& Menus()
 {
-    static auto* table = new HandleTable<Menu, HandleKind::Menu>();
+    static auto* table = new MenuTable();
     return *table;
 }
 
@@ -48,12 +72,7 @@ MenuHandle Handle(std::uintptr_t value) { return reinterpret_cast<MenuHandle>(va
 
 Menu* Find(MenuHandle menu) { return Menus().Find(Value(menu)); }
 
-MenuHandle NewMenu(bool bar)
-{
-    Menu menu;
-    menu.bar = bar;
-    return Handle(Menus().Add(std::move(menu)));
-}
+MenuHandle NewMenu(bool bar) { return Handle(Menus().Add(bar)); }
 
 // ---- [SECTION] addressing entries
 
@@ -73,7 +92,7 @@ std::optional<Located> FindByCommand(std::uintptr_t root, UINT command)
         std::size_t next;
     };
     std::vector<Frame> stack{{root, 0}};
-    std::unordered_set<std::uintptr_t> seen{root};
+    std::unordered_set<std::uintptr_t> seen;
     while (!stack.empty()) {
         Frame& frame = stack.back();
         Menu* menu = Menus().Find(frame.menu);
@@ -84,7 +103,9 @@ std::optional<Located> FindByCommand(std::uintptr_t root, UINT command)
         const std::size_t index = frame.next++;
         const Entry& entry = menu->entries[index];
         if (entry.flags & MF_POPUP) {
-            if (Menus().Find(entry.popup) && seen.insert(entry.popup).second)
+            // Only a popup with several holders can be reached twice; only those are remembered.
+            const Menu* popup = Menus().Find(entry.popup);
+            if (popup && (popup->holders.size() < 2 || seen.insert(entry.popup).second))
                 stack.push_back({entry.popup, 0}); // `frame` is dead from here on
             continue;
         }
