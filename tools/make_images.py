@@ -64,8 +64,8 @@ def ball_colour(tone, nx, ny):
         colour = mix(tone, (255, 255, 255), min(1.0, (k - 1.0) * 1.6))
     # A small specular spot.
     hx, hy, hz = normalised((lx, ly, lz + 1.0))
-    spec = max(0.0, nx * hx + ny * hy + nz * hz) ** 40
-    colour = mix(colour, (255, 255, 255), min(1.0, spec * 0.9))
+    shine = max(0.0, nx * hx + ny * hy + nz * hz) ** 40
+    colour = mix(colour, (255, 255, 255), min(1.0, shine * 0.9))
     # The rim darkens all round, so the ball stands off its ground even on the lit side.
     rim = max(0.0, 1.0 - nz) ** 2
     return mix(colour, (0, 0, 0), 0.55 * rim)
