@@ -269,15 +269,23 @@ void DialogWindow::StartKeyboardMove()
 {
     if (m_moving)
         return;
+    // As on Windows: arrows (or the mouse) move the window, Enter or a click keeps the place,
+    // Escape goes back. The window manager is not asked: its moves follow a pressed button.
     m_moving = true;
     m_moveOrigin = pos();
+    m_movePointer.reset();
+    m_hadMouseTracking = hasMouseTracking();
+    setMouseTracking(true);
     grabKeyboard();
+    grabMouse(Qt::SizeAllCursor);
 }
 
 void DialogWindow::EndKeyboardMove(bool keep)
 {
     m_moving = false;
+    releaseMouse();
     releaseKeyboard();
+    setMouseTracking(m_hadMouseTracking);
     if (!keep)
         move(m_moveOrigin);
 }
@@ -304,9 +312,26 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
 
 void DialogWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (m_moving)
+    if (m_moving) {
         EndKeyboardMove(true);
+        event->accept();
+        return;
+    }
     QDialog::mousePressEvent(event);
+}
+
+void DialogWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_moving) {
+        QDialog::mouseMoveEvent(event);
+        return;
+    }
+    // The window follows the pointer from wherever it was when the move began.
+    const QPoint global = event->globalPosition().toPoint();
+    if (!m_movePointer)
+        m_movePointer = global - (pos() - m_moveOrigin);
+    move(m_moveOrigin + (global - *m_movePointer));
+    event->accept();
 }
 
 } // namespace platform::qt

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSize>
 
+#include <optional>
 #include <vector>
 
 class QMenuBar;
@@ -55,7 +56,8 @@ public:
     void ShowSystemMenu();
     // Gives the focus to the first control that takes it, as a TRUE from WM_INITDIALOG asks.
     void FocusFirstControl();
-    // Moves the window with the arrow keys until Enter (keep) or Escape (go back).
+    // Moves the window with the arrow keys or the mouse until Enter or a click (keep) or
+    // Escape (go back).
     void StartKeyboardMove();
 
 protected:
@@ -63,6 +65,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void CreateControls(const DialogTemplate& dialogTemplate);
@@ -78,7 +81,9 @@ private:
     QPointer<ModelMenu> m_systemMenu;
     std::vector<QWidget*> m_controls; // template order
     bool m_moving = false;
+    bool m_hadMouseTracking = false;
     QPoint m_moveOrigin;
+    std::optional<QPoint> m_movePointer; // pointer position that matches m_moveOrigin
 };
 
 } // namespace platform::qt

@@ -199,9 +199,12 @@ void QtHost::SystemCommand(HWND window, UINT command)
         return;
     switch (command & 0xFFF0) {
     case SC_MOVE:
-        // The window manager moves it where it can; elsewhere the arrow keys do, as on Windows.
-        if (!dialog->windowHandle() || !dialog->windowHandle()->startSystemMove())
-            dialog->StartKeyboardMove();
+        // With a button held (a program's drag by its client area) the window manager moves
+        // the window; from the system menu the keys and the mouse do, as on Windows.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton && dialog->windowHandle() &&
+            dialog->windowHandle()->startSystemMove())
+            break;
+        dialog->StartKeyboardMove();
         break;
     case SC_MINIMIZE: dialog->showMinimized(); break;
     case SC_MAXIMIZE: dialog->showMaximized(); break;
