@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 #include <string>
@@ -21,15 +23,16 @@ namespace builder_test {
 // Writes `text` to a file of its own and loads it.
 inline void LoadText(CConfigMenu& menu, const std::string& text)
 {
-    static int counter = 0;
-    // CTest runs test cases as parallel processes: the process id keeps their files apart.
-    const std::string path = ::testing::TempDir() + "builder_" + std::to_string(getpid()) + "_" +
-                             std::to_string(++counter) + ".dat";
+    std::string path = ::testing::TempDir() + "builder_XXXXXX";
+    const int fd = mkstemp(path.data());
+    ASSERT_GE(fd, 0) << "no temporary file in " << ::testing::TempDir();
+    close(fd);
     {
         std::ofstream out(path, std::ios::binary);
         out << text;
     }
-    ASSERT_TRUE(menu.Load(path));
+    EXPECT_TRUE(menu.Load(path));
+    std::remove(path.c_str());
 }
 
 // "green", "amber" or "red" when the bitmap has the pixels of that ball resource, "none" for

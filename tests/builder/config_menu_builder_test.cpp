@@ -3,6 +3,7 @@
 
 #include "builder_fixture.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BallCase{"qx", "red"}, BallCase{"Z", "red"}, BallCase{"42nd", "none"},
                       BallCase{"&Open", "none"}, BallCase{"", "none"}, BallCase{"@home", "none"},
                       BallCase{"[x]", "none"}, BallCase{"`tick", "none"}, BallCase{"{x}", "none"},
-                      BallCase{"\xC9t\xE9", "none"}));
+                      BallCase{"\xC9t\xE9", "none"}),
+    [](const ::testing::TestParamInfo<BallCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (const char c : info.param.name)
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 TEST_F(BuilderTest, BallsAreLoadedOnceAndSharedByEveryMenu)
 {
@@ -303,8 +310,15 @@ TEST_P(AddToMenuBarFails, ReturnsFalseAndChangesNothing)
     EXPECT_TRUE(m_host.menuBarChanges.empty());
 }
 
+std::string MissingName(const ::testing::TestParamInfo<Missing>& info)
+{
+    constexpr const char* names[] = {"Tree", "MainWindow", "MenuBar", "Template"};
+    return names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, AddToMenuBarFails,
-                         ::testing::Values(Missing::Tree, Missing::MainWindow, Missing::MenuBar, Missing::Template));
+                         ::testing::Values(Missing::Tree, Missing::MainWindow, Missing::MenuBar, Missing::Template),
+                         MissingName);
 
 class RemoveFromMenuBarFails : public BuilderTest, public ::testing::WithParamInterface<Missing> {};
 
@@ -329,7 +343,7 @@ TEST_P(RemoveFromMenuBarFails, ReturnsFalseAndChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RemoveFromMenuBarFails,
-                         ::testing::Values(Missing::Tree, Missing::MainWindow, Missing::Template));
+                         ::testing::Values(Missing::Tree, Missing::MainWindow, Missing::Template), MissingName);
 
 TEST_F(BuilderTest, RemoveFromAWindowWithoutMenuBarFails)
 {
