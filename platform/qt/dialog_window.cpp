@@ -334,4 +334,12 @@ void DialogWindow::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
+void DialogWindow::hideEvent(QHideEvent* event)
+{
+    // A move never outlives the window's showing: the grabs would hold the whole desktop.
+    if (m_moving)
+        EndKeyboardMove(true);
+    QDialog::hideEvent(event);
+}
+
 } // namespace platform::qt
