@@ -96,8 +96,12 @@ std::string MenuText(MenuHandle menu, int position)
     return text;
 }
 
-MenuHandle MainMenuBar(HWND* window)
+// The menu bar the tree goes into or comes out of: the main window's, and only while there is
+// a tree at all. Null when the tree is empty, there is no main window, or it has no menu bar.
+MenuHandle TargetMenuBar(const CMenuBranch& root, HWND* window)
 {
+    if (root.m_children.empty())
+        return nullptr;
     CWinThread* thread = AfxGetThread();
     CWnd* mainWnd = thread != nullptr ? thread->GetMainWnd() : nullptr;
     if (mainWnd == nullptr || mainWnd->GetSafeHwnd() == nullptr)
@@ -191,10 +195,8 @@ void CConfigMenu::SetItemBitmap(MenuHandle hMenu, int nBitmapId)
 
 bool CConfigMenu::AddToMenuBar(int nPosition)
 {
-    if (m_root.m_children.empty())
-        return false;
     HWND window = nullptr;
-    const MenuHandle bar = MainMenuBar(&window);
+    const MenuHandle bar = TargetMenuBar(m_root, &window);
     if (bar == nullptr)
         return false;
 
@@ -222,10 +224,8 @@ bool CConfigMenu::AddToMenuBar(int nPosition)
 
 bool CConfigMenu::RemoveFromMenuBar()
 {
-    if (m_root.m_children.empty())
-        return false;
     HWND window = nullptr;
-    const MenuHandle bar = MainMenuBar(&window);
+    const MenuHandle bar = TargetMenuBar(m_root, &window);
     if (bar == nullptr)
         return false;
 
