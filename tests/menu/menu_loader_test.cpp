@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -375,19 +376,44 @@ TEST(Loader, FailsWithAnEmptyTreeWhenThePathIsNoReadableFile)
     }
 }
 
+namespace {
+
+// Whether Load of the file at strPath fails and leaves an empty tree, as seen by this process.
+bool RefusesLocked(const std::string& strGood, const std::string& strPath)
+{
+    CConfigMenu menu;
+    if (!menu.Load(strGood))
+        return false;
+    return !menu.Load(strPath) && menu.GetRoot().m_children.empty() && menu.GetLastId() == -1;
+}
+
+} // namespace
+
 TEST(Loader, FailsOnAFileWithoutReadPermission)
 {
-    // Root reads every file whatever its permissions, so there is nothing to test.
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root, which may read a file of mode 000";
     ScratchDir dir;
     const std::string strPath = dir.Write("locked.dat", "ITEM a\n");
+    const std::string strGood = dir.Write("good.dat", "ITEM b\n");
     ASSERT_EQ(::chmod(strPath.c_str(), 0), 0);
-    CConfigMenu menu;
-    ASSERT_TRUE(menu.Load(dir.Write("good.dat", "ITEM b\n")));
-    EXPECT_FALSE(menu.Load(strPath));
-    EXPECT_TRUE(menu.GetRoot().m_children.empty());
-    EXPECT_EQ(menu.GetLastId(), -1);
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(RefusesLocked(strGood, strPath));
+        return;
+    }
+    // Root reads a file of mode 000, so the check runs in a child that has given up root.
+    constexpr int kCannotDropRoot = 77;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(kCannotDropRoot);
+        ::_exit(RefusesLocked(strGood, strPath) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kCannotDropRoot)
+        GTEST_SKIP() << "running as root and unable to become an ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "Load read a file its user may not read";
 }
 
 TEST(Loader, LoadsThroughASymbolicLink)
