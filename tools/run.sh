@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh run
-cmake --preset release -DOSTREL_WITH_BENCH=OFF >/dev/null
-cmake --build --preset release -j "$(nproc)" --target ostrel-preview
-exec build/release/tools/ostrel-preview "$@"
+cmake --preset run >/dev/null
+cmake --build --preset run -j "$(nproc)" --target ostrel-preview
+exec build/run/tools/ostrel-preview "$@"
