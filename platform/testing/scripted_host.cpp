@@ -142,79 +142,50 @@ ScriptedHost::~ScriptedHost()
         SetHost(m_previous);
 }
 
+ScriptedHost& ScriptedHost::Expect(Expectation expectation)
+{
+    m_expected.push_back(std::move(expectation));
+    return *this;
+}
+
 ScriptedHost& ScriptedHost::ExpectDialog(int templateId, DialogAction action, INT_PTR result)
 {
-    Expectation e;
-    e.kind = ModalKind::Dialog;
-    e.templateId = templateId;
-    e.action = std::move(action);
-    e.result = result;
-    m_expected.push_back(std::move(e));
-    return *this;
+    return Expect({.kind = ModalKind::Dialog, .templateId = templateId, .action = std::move(action), .result = result});
 }
 
 ScriptedHost& ScriptedHost::ExpectMessageBox(int answer)
 {
-    Expectation e;
-    e.kind = ModalKind::MessageBox;
-    e.result = answer;
-    m_expected.push_back(std::move(e));
-    return *this;
+    return Expect({.kind = ModalKind::MessageBox, .result = answer});
 }
 
 ScriptedHost& ScriptedHost::ExpectFileDialog(std::string chosenPath)
 {
-    Expectation e;
-    e.kind = ModalKind::FileDialog;
-    e.path = std::move(chosenPath);
-    m_expected.push_back(std::move(e));
-    return *this;
+    return Expect({.kind = ModalKind::FileDialog, .path = std::move(chosenPath)});
 }
 
 ScriptedHost& ScriptedHost::ExpectFileDialogCancel()
 {
-    Expectation e;
-    e.kind = ModalKind::FileDialog;
-    e.confirm = false;
-    m_expected.push_back(std::move(e));
-    return *this;
+    return Expect({.kind = ModalKind::FileDialog, .confirm = false});
 }
 
 ScriptedHost& ScriptedHost::ExpectColorDialog(bool confirm, std::optional<COLORREF> chosen)
 {
-    Expectation e;
-    e.kind = ModalKind::ColorDialog;
-    e.confirm = confirm;
-    e.color = chosen;
-    m_expected.push_back(std::move(e));
-    return *this;
+    return Expect({.kind = ModalKind::ColorDialog, .confirm = confirm, .color = chosen});
 }
 
 ScriptedHost& ScriptedHost::ExpectFontDialog(bool confirm)
 {
-    Expectation e;
-    e.kind = ModalKind::FontDialog;
-    e.confirm = confirm;
-    m_expected.push_back(std::move(e));
-    return *this;
+    return Expect({.kind = ModalKind::FontDialog, .confirm = confirm});
 }
 
 ScriptedHost& ScriptedHost::ExpectPrintDialog(bool confirm)
 {
-    Expectation e;
-    e.kind = ModalKind::PrintDialog;
-    e.confirm = confirm;
-    m_expected.push_back(std::move(e));
-    return *this;
+    return Expect({.kind = ModalKind::PrintDialog, .confirm = confirm});
 }
 
 ScriptedHost& ScriptedHost::ExpectPopup(UINT command)
 {
-    Expectation e;
-    e.kind = ModalKind::Popup;
-    e.command = command;
-    m_expected.push_back(std::move(e));
-    return *this;
+    return Expect({.kind = ModalKind::Popup, .command = command});
 }
 
 bool ScriptedHost::Verify()

@@ -167,13 +167,15 @@ private:
     struct Expectation {
         ModalKind kind = ModalKind::Dialog;
         int templateId = 0;
-        DialogAction action;
+        DialogAction action{};
         INT_PTR result = IDOK; // dialog result, message-box answer
         bool confirm = true;
-        std::string path;
-        std::optional<COLORREF> color;
+        std::string path{};
+        std::optional<COLORREF> color{};
         UINT command = 0;
     };
+    ScriptedHost& Expect(Expectation expectation);
+
     struct OpenDialog {
         HWND window = nullptr;
         bool ended = false;
