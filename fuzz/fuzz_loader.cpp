@@ -2,8 +2,6 @@
 // that every tree keeps its invariants, that reading the same bytes from a stream through
 // ParseLine gives the same tree, and that no value is longer than a line may be.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 
 #include "menu/config_menu.h"
 #include "tests/menu/tree_dump.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -25,7 +24,8 @@ namespace {
 
 const std::string& ScratchPath()
 {
-    static const std::string s_path = "/tmp/ostrel-fuzz-" + std::to_string(::getpid()) + ".dat";
+    static const test_support::ScratchDir s_dir;
+    static const std::string s_path = (s_dir.Path() / "input.dat").string();
     return s_path;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/qt/qt_host.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
+#include "tests/support/scratch_dir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <unistd.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,9 +53,8 @@ public:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        const std::string path = ::testing::TempDir() + "builder_qt_" + std::to_string(getpid()) + ".dat";
-        std::ofstream(path, std::ios::binary) << kTree;
-        EXPECT_TRUE(config.Load(path));
+        const test_support::ScratchDir dir;
+        EXPECT_TRUE(config.Load(dir.Write("tree.dat", kTree)));
         EXPECT_TRUE(config.AddToMenuBar(1));
         QTimer::singleShot(0, [this] {
             if (onShown)

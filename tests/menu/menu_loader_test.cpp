@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "menu/config_menu.h"
-#include "tests/menu/test_files.h"
 #include "tests/menu/tree_dump.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace std::string_literals;
+
+using test_support::RunOnSmallStack;
+using test_support::ScratchDir;
 
 namespace {
 

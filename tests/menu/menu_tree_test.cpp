@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "menu/config_menu.h"
-#include "tests/menu/test_files.h"
 #include "tests/menu/tree_dump.h"
+#include "tests/support/scratch_dir.h"
+
+using test_support::RunOnSmallStack;
 
 namespace {
 
