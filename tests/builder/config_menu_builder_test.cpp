@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using builder_test::BallOf;
+using builder_test::BallName;
 using builder_test::BuilderTest;
 using builder_test::Dump;
 using builder_test::LoadText;
@@ -40,14 +40,16 @@ TEST_F(BuilderTest, PopulateInsertsTheTreeAboveWhatThePopupHeld)
 
     menu.PopulateMenu(popup);
 
-    EXPECT_EQ(Dump(popup), "Open a file 48000 amber\n"
-                           "---\n"
-                           "Colours >\n"
-                           "  Pick 48001 amber\n"
-                           "Quit demo 48002 red\n"
-                           "&Load... 32769 none\n"
-                           "&Remove 32772 none\n"
-                           "&About... 57664 none\n");
+    EXPECT_EQ(Dump(popup), R"(item 48000 "Open a file" amber
+separator
+popup "Colours" {
+  item 48001 "Pick" amber
+}
+item 48002 "Quit demo" red
+item 32769 "&Load..." none
+item 32772 "&Remove" none
+item 57664 "&About..." none
+)");
     DestroyMenu(rightClick);
 }
 
@@ -67,15 +69,19 @@ TEST_F(BuilderTest, NestedAndEmptyBranchesBecomeNestedPopupsInFileOrder)
 
     menu.PopulateMenu(popup);
 
-    EXPECT_EQ(Dump(popup), "Outer >\n"
-                           "  alpha 48000 green\n"
-                           "  Inner >\n"
-                           "    beta 48001 green\n"
-                           "    ---\n"
-                           "    gamma 48002 green\n"
-                           "    Empty >\n"
-                           "  delta 48003 green\n"
-                           "zulu 48004 red\n");
+    EXPECT_EQ(Dump(popup), R"(popup "Outer" {
+  item 48000 "alpha" green
+  popup "Inner" {
+    item 48001 "beta" green
+    separator
+    item 48002 "gamma" green
+    popup "Empty" {
+    }
+  }
+  item 48003 "delta" green
+}
+item 48004 "zulu" red
+)");
     // The empty branch is a real, empty popup.
     MenuHandle inner = GetSubMenu(GetSubMenu(popup, 0), 1);
     MenuHandle empty = GetSubMenu(inner, 3);
@@ -95,11 +101,13 @@ TEST_F(BuilderTest, CheckedItemsShowACheckAndEveryItemIsEnabled)
 
     menu.PopulateMenu(popup);
 
-    EXPECT_EQ(Dump(popup), "Alpha 48000 green\n"
-                           "Sub >\n"
-                           "  Query 48001 red checked\n"
-                           "zoom 48002 red\n"
-                           "Old 7 none grayed\n");
+    EXPECT_EQ(Dump(popup), R"(item 48000 "Alpha" green
+popup "Sub" {
+  item 48001 "Query" red checked
+}
+item 48002 "zoom" red
+item 7 "Old" none grayed
+)");
     DestroyMenu(popup);
 }
 
@@ -111,7 +119,7 @@ TEST_F(BuilderTest, AnEmptyTreeLeavesThePopupAsItWas)
 
     menu.PopulateMenu(popup);
 
-    EXPECT_EQ(Dump(popup), "Keep 5 none\n");
+    EXPECT_EQ(Dump(popup), "item 5 \"Keep\" none\n");
     DestroyMenu(popup);
 }
 
@@ -135,7 +143,7 @@ TEST_P(BallByLetter, FirstLetterChoosesTheBall)
     const auto entry = platform::ReadMenuEntry(popup, 0);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->text, GetParam().name);
-    EXPECT_EQ(BallOf(entry->uncheckedBitmap), GetParam().ball);
+    EXPECT_EQ(platform::testing::MarkName(entry->uncheckedBitmap, BallName), GetParam().ball);
     EXPECT_EQ(entry->uncheckedBitmap, entry->checkedBitmap) << "both marks carry the same ball";
     DestroyMenu(popup);
 }
@@ -185,10 +193,10 @@ TEST_F(BuilderTest, SetItemBitmapMarksOnlyTheFirstEntryAndIgnoresOtherNumbers)
 
     menu.SetItemBitmap(popup, 99);
     menu.SetItemBitmap(popup, 103);
-    EXPECT_EQ(Dump(popup), "one 1 none\ntwo 2 none\n");
+    EXPECT_EQ(Dump(popup), "item 1 \"one\" none\nitem 2 \"two\" none\n");
 
     menu.SetItemBitmap(popup, IDB_BALL_ORANGE);
-    EXPECT_EQ(Dump(popup), "one 1 amber\ntwo 2 none\n");
+    EXPECT_EQ(Dump(popup), "item 1 \"one\" amber\nitem 2 \"two\" none\n");
     DestroyMenu(popup);
 }
 
@@ -202,16 +210,20 @@ TEST_F(BuilderTest, AddToMenuBarPutsTheOstrelPopupRightOfMenuAndRemoveTakesItOff
 
     ASSERT_TRUE(menu.AddToMenuBar(1));
 
-    EXPECT_EQ(Dump(Bar()), "&Menu >\n"
-                           "  &Load... 32769 none\n"
-                           "  &Remove 32772 none\n"
-                           "  &About... 57664 none\n"
-                           "Ostrel >\n"
-                           "  Open a file 48000 amber\n"
-                           "  ---\n"
-                           "  Colours >\n"
-                           "    Pick 48001 amber\n"
-                           "  Quit demo 48002 red\n");
+    EXPECT_EQ(Dump(Bar()), R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+popup "Ostrel" {
+  item 48000 "Open a file" amber
+  separator
+  popup "Colours" {
+    item 48001 "Pick" amber
+  }
+  item 48002 "Quit demo" red
+}
+)");
     // The template is gone; the bar holds the popup and its nested one.
     EXPECT_EQ(platform::LiveMenuCount(), menusBefore + 2);
     ASSERT_EQ(m_host.menuBarChanges.size(), 1u);
@@ -219,10 +231,12 @@ TEST_F(BuilderTest, AddToMenuBarPutsTheOstrelPopupRightOfMenuAndRemoveTakesItOff
 
     EXPECT_TRUE(menu.RemoveFromMenuBar());
 
-    EXPECT_EQ(Dump(Bar()), "&Menu >\n"
-                           "  &Load... 32769 none\n"
-                           "  &Remove 32772 none\n"
-                           "  &About... 57664 none\n");
+    EXPECT_EQ(Dump(Bar()), R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)");
     EXPECT_EQ(platform::LiveMenuCount(), menusBefore) << "the popup is destroyed with its entry";
     EXPECT_EQ(m_host.menuBarChanges.size(), 2u);
 }
@@ -246,7 +260,7 @@ TEST_F(BuilderTest, ATreeOfOnlyASeparatorStillGetsItsPopup)
     ASSERT_TRUE(menu.AddToMenuBar(1));
 
     MenuHandle ostrel = GetSubMenu(Bar(), 1);
-    EXPECT_EQ(Dump(ostrel), "---\n");
+    EXPECT_EQ(Dump(ostrel), "separator\n");
 }
 
 TEST_F(BuilderTest, RemoveFromMenuBarTakesOnlyTheLeftmostOstrel)
@@ -379,7 +393,7 @@ TEST_F(BuilderTest, DeeplyNestedBranchesBuildAndDestroyWithoutExhaustingTheStack
         level = GetSubMenu(level, 0);
     }
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(Dump(level), "bottom 48000 green\n");
+    EXPECT_EQ(Dump(level), "item 48000 \"bottom\" green\n");
 
     EXPECT_TRUE(DestroyMenu(popup));
     EXPECT_EQ(platform::LiveMenuCount(), menusBefore);

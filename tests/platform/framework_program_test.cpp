@@ -111,10 +111,18 @@ TEST_F(ProgramResources, MainDialogGetsItsMenuBarSystemMenuAndIcons)
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     ASSERT_EQ(m_host.dialogs.size(), 1u);
-    EXPECT_EQ(DumpMenu(m_host.dialogs[0].menuBar),
-              "&Menu >\n  &Load... 32769\n  &Remove 32772\n  &About... 57664\n");
-    EXPECT_EQ(systemMenu, "&Move 61456\n---\n&Close\\tAlt+F4 61536\n---\n"
-                          "&About OstrelDemo... 16\n");
+    EXPECT_EQ(DumpMenu(m_host.dialogs[0].menuBar), R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)");
+    EXPECT_EQ(systemMenu, R"(item 61456 "&Move" none
+separator
+item 61536 "&Close\tAlt+F4" none
+separator
+item 16 "&About OstrelDemo..." none
+)");
     EXPECT_EQ(m_host.iconChanges.size(), 2u);
 }
 
@@ -136,8 +144,10 @@ TEST_F(ProgramResources, AboutBoxFromTheSystemMenuAndFromThePopup)
     ASSERT_EQ(m_host.popups.size(), 1u);
     EXPECT_EQ(m_host.popups[0].screen.x, 230);
     EXPECT_EQ(m_host.popups[0].screen.y, 150 + 40 + 19 + 18);
-    EXPECT_EQ(DumpMenu(m_host.popups[0].entries),
-              "&Load... 32769\n&Remove 32772\n&About... 57664\n");
+    EXPECT_EQ(DumpMenu(m_host.popups[0].entries), R"(item 32769 "&Load..." none
+item 32772 "&Remove" none
+item 57664 "&About..." none
+)");
 }
 
 TEST_F(ProgramResources, TheWaysTheMainDialogEnds)

@@ -360,7 +360,12 @@ TEST_F(Framework, DoModalCreatesRunsAndDestroysTheWindow)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.initCount, 1);
     EXPECT_EQ(dialog.log, std::vector<std::string>{"load"});
-    EXPECT_EQ(bar, "&File >\n  &Load... 32769\n  ---\n  E&xit 1\n");
+    EXPECT_EQ(bar, R"(popup "&File" {
+  item 32769 "&Load..." none
+  separator
+  item 1 "E&xit" none
+}
+)");
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].window, seen);
     EXPECT_EQ(host.dialogs[0].result, IDOK);

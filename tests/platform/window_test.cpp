@@ -344,14 +344,25 @@ TEST(WindowMenus, SystemMenuKeepsWhatTheStyleAllows)
         const char* dump; // null: no system menu
     };
     const Case cases[] = {
-        {"dialog frame", kDialogStyle, "&Move 61456\n---\n&Close\\tAlt+F4 61536\n"},
-        {"both boxes", kDialogStyle | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-         "&Restore 61728\n&Move 61456\nMi&nimize 61472\nMa&ximize 61488\n---\n"
-         "&Close\\tAlt+F4 61536\n"},
-        {"sizable with maximize box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
-                                          WS_MAXIMIZEBOX,
-         "&Restore 61728\n&Move 61456\n&Size 61440\nMa&ximize 61488\n---\n"
-         "&Close\\tAlt+F4 61536\n"},
+        {"dialog frame", kDialogStyle, R"(item 61456 "&Move" none
+separator
+item 61536 "&Close\tAlt+F4" none
+)"},
+        {"both boxes", kDialogStyle | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, R"(item 61728 "&Restore" none
+item 61456 "&Move" none
+item 61472 "Mi&nimize" none
+item 61488 "Ma&ximize" none
+separator
+item 61536 "&Close\tAlt+F4" none
+)"},
+        {"sizable with maximize box",
+         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, R"(item 61728 "&Restore" none
+item 61456 "&Move" none
+item 61440 "&Size" none
+item 61488 "Ma&ximize" none
+separator
+item 61536 "&Close\tAlt+F4" none
+)"},
         {"no system menu", WS_POPUP | WS_CAPTION, nullptr},
     };
     for (const Case& c : cases) {
@@ -433,8 +444,11 @@ TEST(TrackPopupMenu, ChosenCommandArrivesAfterTheCallerReturned)
     EXPECT_EQ(host.popups[0].screen.y, 200);
     EXPECT_EQ(host.popups[0].owner, window.hwnd);
     EXPECT_EQ(host.popups[0].flags, TPM_RIGHTBUTTON);
-    EXPECT_EQ(DumpMenu(host.popups[0].entries),
-              "Open 48003\nGrey 48004 grayed\n---\n&Load... 32769\n");
+    EXPECT_EQ(DumpMenu(host.popups[0].entries), R"(item 48003 "Open" none
+item 48004 "Grey" none grayed
+separator
+item 32769 "&Load..." none
+)");
 }
 
 TEST(TrackPopupMenu, ReturnCmdGivesTheCommandInsteadOfPostingIt)
