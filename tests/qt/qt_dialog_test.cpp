@@ -67,7 +67,7 @@ protected:
         throw std::logic_error("no such template in the test");
     }
 
-    std::vector<unsigned char> m_iconBytes = qt_test::IconFile(32, kIconColour);
+    std::vector<unsigned char> m_iconBytes = platform::testing::MakeIconFile(32, kIconColour);
     std::vector<ImageResource> m_icons = {{kAboutIcon, m_iconBytes}};
     ResourceSet m_set{Dialogs(), {}, {}, {}, m_icons};
     platform::testing::ScopedResources m_resources{m_set};

@@ -46,8 +46,8 @@ protected:
     std::vector<DialogTemplate> m_dialogs = {
         {kDialog, "Menus", 0, 0, 200, 100, kStyle, "MS Sans Serif", 8, 0,
          {{ControlKind::DefPushButton, IDOK, "OK", 0, 140, 7, 50, 14, WS_TABSTOP}}}};
-    std::vector<unsigned char> m_greenBytes = qt_test::BitmapFile(12, 12, kGreen);
-    std::vector<unsigned char> m_redBytes = qt_test::BitmapFile(12, 12, kRed);
+    std::vector<unsigned char> m_greenBytes = platform::testing::MakeBitmapFile(12, 12, kGreen);
+    std::vector<unsigned char> m_redBytes = platform::testing::MakeBitmapFile(12, 12, kRed);
     std::vector<ImageResource> m_bitmaps = {{kGreenBitmap, m_greenBytes}, {kRedBitmap, m_redBytes}};
     ResourceSet m_set{m_dialogs, {}, {}, m_bitmaps, {}};
     platform::testing::ScopedResources m_resources{m_set};
