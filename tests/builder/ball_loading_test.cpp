@@ -27,7 +27,10 @@ platform::ResourceSet WithBitmaps(std::vector<platform::ImageResource>& keep, st
     return set;
 }
 
-TEST_F(BuilderTest, AFailedLoadIsRetriedWhileTheRedBallIsMissing)
+// A suite of its own: the builder tests' suite lives in config_menu_builder_test.
+class BallLoading : public BuilderTest {};
+
+TEST_F(BallLoading, AFailedLoadIsRetriedWhileTheRedBallIsMissing)
 {
     CConfigMenu menu;
     LoadText(menu, "ITEM Alpha\nITEM Item\nITEM Zulu\n");

@@ -93,13 +93,13 @@ protected:
     }
 };
 
-class ProgramResources : public ::testing::Test {
+class ProgramDialogs : public ::testing::Test {
 protected:
     platform::testing::ScopedResources m_resources{ostrel::Resources()};
     ScriptedHost m_host;
 };
 
-TEST_F(ProgramResources, MainDialogGetsItsMenuBarSystemMenuAndIcons)
+TEST_F(ProgramDialogs, MainDialogGetsItsMenuBarSystemMenuAndIcons)
 {
     CChromeDlg dialog;
     ASSERT_NE(dialog.m_hIcon, nullptr);
@@ -126,7 +126,7 @@ item 16 "&About OstrelDemo..." none
     EXPECT_EQ(m_host.iconChanges.size(), 2u);
 }
 
-TEST_F(ProgramResources, AboutBoxFromTheSystemMenuAndFromThePopup)
+TEST_F(ProgramDialogs, AboutBoxFromTheSystemMenuAndFromThePopup)
 {
     CChromeDlg dialog;
     m_host.windowRect = {200, 150, 648, 400};
@@ -150,7 +150,7 @@ item 57664 "&About..." none
 )");
 }
 
-TEST_F(ProgramResources, TheWaysTheMainDialogEnds)
+TEST_F(ProgramDialogs, TheWaysTheMainDialogEnds)
 {
     struct Case {
         const char* name;

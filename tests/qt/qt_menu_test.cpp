@@ -30,14 +30,14 @@ constexpr int kRedBitmap = 102;
 constexpr COLORREF kGreen = RGB(0, 160, 0);
 constexpr COLORREF kRed = RGB(230, 20, 0);
 
-class MenuTest : public ::testing::Test {
+class MenuWidgets : public ::testing::Test {
 protected:
-    MenuTest()
+    MenuWidgets()
     {
         m_green = LoadBitmapA(kGreenBitmap);
         m_red = LoadBitmapA(kRedBitmap);
     }
-    ~MenuTest() override
+    ~MenuWidgets() override
     {
         DeleteObject(m_green);
         DeleteObject(m_red);
@@ -113,7 +113,7 @@ void WhenPopup(std::function<void(QMenu*)> act)
 
 // ---- content
 
-TEST_F(MenuTest, BarAndPopupShowTheModelsEntriesMarksAndState)
+TEST_F(MenuWidgets, BarAndPopupShowTheModelsEntriesMarksAndState)
 {
     ASSERT_NE(m_green, nullptr);
     TestWindow window(kDialog, kStyle);
@@ -177,7 +177,7 @@ TEST_F(MenuTest, BarAndPopupShowTheModelsEntriesMarksAndState)
     EXPECT_EQ(window.Run(), IDOK);
 }
 
-TEST_F(MenuTest, RedrawingTheBarShowsItsNewEntries)
+TEST_F(MenuWidgets, RedrawingTheBarShowsItsNewEntries)
 {
     TestWindow window(kDialog, kStyle);
     ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
@@ -202,7 +202,7 @@ TEST_F(MenuTest, RedrawingTheBarShowsItsNewEntries)
     EXPECT_EQ(window.Run(), IDOK);
 }
 
-TEST_F(MenuTest, DeepChainOfPopupsBuildsOnlyTheLevelsThatOpen)
+TEST_F(MenuWidgets, DeepChainOfPopupsBuildsOnlyTheLevelsThatOpen)
 {
     constexpr int kDepth = 100000;
     // From the bottom up, as the menu builder makes its popups.
@@ -251,7 +251,7 @@ struct KeyCase {
     std::optional<UINT> command;
 };
 
-TEST_F(MenuTest, MnemonicsChooseFromTheKeyboardAndTheCommandArrivesAfterTheMenuClosed)
+TEST_F(MenuWidgets, MnemonicsChooseFromTheKeyboardAndTheCommandArrivesAfterTheMenuClosed)
 {
     const std::vector<KeyCase> cases = {
         {"Alt+M then L", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_L, {}}}, kLoad},
@@ -296,7 +296,7 @@ TEST_F(MenuTest, MnemonicsChooseFromTheKeyboardAndTheCommandArrivesAfterTheMenuC
     }
 }
 
-TEST_F(MenuTest, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPostingIt)
+TEST_F(MenuWidgets, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPostingIt)
 {
     struct TrackCase {
         const char* name;
@@ -339,7 +339,7 @@ TEST_F(MenuTest, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPostingIt)
 
 // ---- system menu
 
-TEST_F(MenuTest, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
+TEST_F(MenuWidgets, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
 {
     constexpr UINT kAbout = 0x0010;
     TestWindow window(kDialog, kStyle);
