@@ -17,14 +17,14 @@ namespace {
 using platform::testing::DumpMenu;
 using platform::testing::MarkName;
 
-class MenuDumpTest : public ::testing::Test {
+class MenuSnapshotDump : public ::testing::Test {
 protected:
-    MenuDumpTest()
+    MenuSnapshotDump()
     {
         m_green = LoadBitmapA(100);
         m_red = LoadBitmapA(101);
     }
-    ~MenuDumpTest() override
+    ~MenuSnapshotDump() override
     {
         DestroyMenu(m_menu);
         DeleteObject(m_green);
@@ -48,7 +48,7 @@ protected:
     MenuHandle m_menu = CreatePopupMenu();
 };
 
-TEST_F(MenuDumpTest, TextsAreQuotedWithTheTreeDumpsEscapes)
+TEST_F(MenuSnapshotDump, TextsAreQuotedWithTheTreeDumpsEscapes)
 {
     struct Case {
         int line;
@@ -74,7 +74,7 @@ TEST_F(MenuDumpTest, TextsAreQuotedWithTheTreeDumpsEscapes)
     }
 }
 
-TEST_F(MenuDumpTest, NestedPopupsEmptyOnesAndSeparators)
+TEST_F(MenuSnapshotDump, NestedPopupsEmptyOnesAndSeparators)
 {
     MenuHandle outer = CreatePopupMenu();
     MenuHandle empty = CreatePopupMenu();
@@ -95,7 +95,7 @@ popup "Colours" {
     EXPECT_EQ(DumpMenu(nullptr), "");
 }
 
-TEST_F(MenuDumpTest, TheBallColumnNamesEachMark)
+TEST_F(MenuSnapshotDump, TheBallColumnNamesEachMark)
 {
     ASSERT_NE(m_green, nullptr);
     ASSERT_NE(m_red, nullptr);
@@ -139,7 +139,7 @@ popup "bare popup" {
     EXPECT_EQ(MarkName(nullptr, namer), "none");
 }
 
-TEST_F(MenuDumpTest, StateFlagsFollowInAFixedOrder)
+TEST_F(MenuSnapshotDump, StateFlagsFollowInAFixedOrder)
 {
     struct Case {
         int line;
