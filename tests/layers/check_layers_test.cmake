@@ -19,7 +19,9 @@ foreach(header
     tests/support/scratch_dir.h
     tests/builder/builder_fixture.h
     tests/menu/tree_dump.h
-    tests/qt/qt_test_support.h)
+    tests/qt/qt_test_support.h
+    tests/app/app_test_support.h
+    tools/check/check.h)
   file(WRITE "${tree}/${header}" "#pragma once\n")
 endforeach()
 
@@ -126,10 +128,21 @@ row(${${L}} tests/builder/ball_loading_test.cpp "#include <QMenu>" error)
 row(${${L}} tests/qt/qt_menu_test.cpp "#include \"qt_test_support.h\"" ok)
 row(${${L}} tests/qt/qt_menu_test.cpp "#include \"tests/builder/builder_fixture.h\"" error)
 row(${${L}} tests/support/scratch_dir.cpp "#include \"platform/menu.h\"" error)
+row(${${L}} tests/app/app_program_test.cpp "#include \"app/main_dlg.h\"" ok)
+row(${${L}} tests/app/app_program_test.cpp "#include \"platform/testing/scripted_host.h\"" ok)
+row(${${L}} tests/app/app_program_test.cpp "#include <QMenu>" error)
+row(${${L}} tests/app/app_program_test.cpp "#include \"tests/qt/qt_test_support.h\"" error)
+row(${${L}} tests/app/app_qt_test.cpp "#include \"tests/qt/qt_test_support.h\"" ok)
+row(${${L}} tests/app/app_qt_test.cpp "#include \"app_test_support.h\"" ok)
+row(${${L}} tests/app/app_qt_test.cpp "#include <QMenu>" ok)
+row(${${L}} tests/check/check_test.cpp "#include \"tools/check/check.h\"" ok)
+row(${${L}} tests/check/check_test.cpp "#include \"tests/menu/tree_dump.h\"" ok)
+row(${${L}} tests/check/check_test.cpp "#include \"platform/menu.h\"" error)
 row(${${L}} bench/bench_loader.cpp "#include <benchmark/benchmark.h>" ok)
 row(${${L}} bench/bench_loader.cpp "#include \"platform/testing/scripted_host.h\"" error)
 row(${${L}} fuzz/fuzz_loader.cpp "#include \"tests/menu/tree_dump.h\"" ok)
 row(${${L}} fuzz/fuzz_loader.cpp "#include \"platform/menu.h\"" error)
+row(${${L}} fuzz/fuzz_loader.cpp "#include \"tools/check/check.h\"" ok)
 
 # ---- [SECTION] folders without a rule, and folders that are not ours
 row(${${L}} newfolder/thing.cpp "" error report "is in a folder that no layer rule covers")
