@@ -4,6 +4,7 @@
 #include "builder_fixture.h"
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,14 +127,41 @@ TEST_F(BuilderTest, AnEmptyTreeLeavesThePopupAsItWas)
 // ---- the ball by first letter
 
 struct BallCase {
+    int line;
     std::string name;
     std::string ball;
+};
+
+// Listed by the name it tests rather than as raw bytes.
+void PrintTo(const BallCase& c, std::ostream* os) { *os << '"' << c.name << "\" -> " << c.ball; }
+
+const BallCase kBallCases[] = {
+    {__LINE__, "Alpha", "green"},
+    {__LINE__, "hotel", "green"},
+    {__LINE__, "Item", "amber"},
+    {__LINE__, "paste", "amber"},
+    {__LINE__, "Query", "red"},
+    {__LINE__, "zoom", "red"},
+    {__LINE__, "Hx", "green"},
+    {__LINE__, "ix", "amber"},
+    {__LINE__, "Px", "amber"},
+    {__LINE__, "qx", "red"},
+    {__LINE__, "Z", "red"},
+    {__LINE__, "42nd", "none"},
+    {__LINE__, "&Open", "none"},
+    {__LINE__, "", "none"},
+    {__LINE__, "@home", "none"},
+    {__LINE__, "[x]", "none"},
+    {__LINE__, "`tick", "none"},
+    {__LINE__, "{x}", "none"},
+    {__LINE__, "\xC9t\xE9", "none"},
 };
 
 class BallByLetter : public BuilderTest, public ::testing::WithParamInterface<BallCase> {};
 
 TEST_P(BallByLetter, FirstLetterChoosesTheBall)
 {
+    const ::testing::ScopedTrace trace(__FILE__, GetParam().line, GetParam().name);
     CConfigMenu menu;
     LoadText(menu, "ITEM " + GetParam().name + "\n");
     MenuHandle popup = CreatePopupMenu();
@@ -150,13 +178,7 @@ TEST_P(BallByLetter, FirstLetterChoosesTheBall)
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, BallByLetter,
-    ::testing::Values(BallCase{"Alpha", "green"}, BallCase{"hotel", "green"}, BallCase{"Item", "amber"},
-                      BallCase{"paste", "amber"}, BallCase{"Query", "red"}, BallCase{"zoom", "red"},
-                      BallCase{"Hx", "green"}, BallCase{"ix", "amber"}, BallCase{"Px", "amber"},
-                      BallCase{"qx", "red"}, BallCase{"Z", "red"}, BallCase{"42nd", "none"},
-                      BallCase{"&Open", "none"}, BallCase{"", "none"}, BallCase{"@home", "none"},
-                      BallCase{"[x]", "none"}, BallCase{"`tick", "none"}, BallCase{"{x}", "none"},
-                      BallCase{"\xC9t\xE9", "none"}),
+    ::testing::ValuesIn(kBallCases),
     [](const ::testing::TestParamInfo<BallCase>& info) {
         std::string name = std::to_string(info.index) + "_";
         for (const char c : info.param.name)
