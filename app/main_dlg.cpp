@@ -12,8 +12,8 @@ CMainDlg::CMainDlg() : CDialog(IDD_MAIN_DIALOG, nullptr)
     m_strConfigPath.LoadString(IDS_DEFAULT_CONFIG_PATH);
 
     m_pConfigMenu = std::make_unique<CConfigMenu>();
-    // The default path names a folder, so this loads nothing; even a file would find no main
-    // window to attach to yet.
+    // The default path names no configuration file, so this loads nothing; and the dialog is
+    // not the main window yet, so even a tree would not reach the menu bar.
     if (m_pConfigMenu->Load(m_strConfigPath.str()))
         m_pConfigMenu->AddToMenuBar(1);
 }

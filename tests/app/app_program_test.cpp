@@ -6,8 +6,6 @@
 
 #include "res/resource.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>
