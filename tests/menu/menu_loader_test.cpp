@@ -480,25 +480,23 @@ TEST(Loader, AccessorsOfALoadedTree)
 
 // ---- ParseLine, one statement at a time ------------------------------------------------------
 
-TEST(ParseLine, ReadsOneStatementPerCall)
+TEST(ParseLine, ReadsAStatementAndTheStatementsItsUnusedLinesBegin)
 {
     std::istringstream in("ITEM a\nEND_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME b\nITEM c\nEND_BRANCH\n"
-                          "ITEM d\nITEM e\nEND_BRANCH\n// done\n");
+                          "ITEM d\nITEM e\nEND_BRANCH\n// done\nSEPARATOR\n");
     CConfigMenu menu;
     CMenuBranch branch;
     const struct {
         bool bGoOn;
         std::size_t nChildren;
     } calls[] = {
-        {true, 1},  // ITEM a; its follow-up END_BRANCH is kept
-        {false, 1}, // the kept END_BRANCH
-        {true, 2},  // the whole branch b
-        {true, 3},  // ITEM d; ITEM e is kept
-        {true, 4},  // ITEM e; END_BRANCH is kept
-        {false, 4}, // END_BRANCH
+        {false, 1}, // ITEM a, then the END_BRANCH it left unused
+        {true, 2},  // the whole branch b; its END_BRANCH follows ITEM c
+        {false, 4}, // ITEM d, ITEM e after it, END_BRANCH after that
         {true, 4},  // the comment
-        {false, 4}, // end of input
-        {false, 4}, // and it stays ended
+        {true, 5},  // the separator
+        {false, 5}, // end of input
+        {false, 5}, // and it stays ended
     };
     for (std::size_t i = 0; i < std::size(calls); ++i) {
         SCOPED_TRACE("call " + std::to_string(i));
@@ -507,17 +505,38 @@ TEST(ParseLine, ReadsOneStatementPerCall)
     }
     EXPECT_EQ(DumpTree(branch), "item 0 \"a\" \"NONE\" NONE\nbranch \"b\" {\n"
                                 "  item 1 \"c\" \"NONE\" NONE\n}\nitem 2 \"d\" \"NONE\" NONE\n"
-                                "item 3 \"e\" \"NONE\" NONE\n");
+                                "item 3 \"e\" \"NONE\" NONE\nseparator\n");
     EXPECT_EQ(menu.GetLastId(), 3);
 }
 
-TEST(ParseLine, AKeptLineBelongsToItsStream)
+TEST(ParseLine, KeepsNothingBetweenCalls)
 {
     CConfigMenu menu;
     CMenuBranch branch;
-    std::istringstream first("ITEM a\nSEPARATOR\n");
+    std::istringstream first("ITEM a\nSEPARATOR\nITEM b\n");
     std::istringstream second("ITEM z\n");
-    ASSERT_TRUE(menu.ParseLine(branch, first)); // keeps SEPARATOR for `first`
+    ASSERT_TRUE(menu.ParseLine(branch, first));
+    EXPECT_EQ(branch.m_children.size(), 2u) << "the line after ITEM a is read in the same call";
     ASSERT_TRUE(menu.ParseLine(branch, second));
-    EXPECT_EQ(DumpTree(branch), "item 0 \"a\" \"NONE\" NONE\nitem 1 \"z\" \"NONE\" NONE\n");
+    ASSERT_TRUE(menu.ParseLine(branch, first));
+    EXPECT_EQ(DumpTree(branch), "item 0 \"a\" \"NONE\" NONE\nseparator\n"
+                                "item 1 \"z\" \"NONE\" NONE\nitem 2 \"b\" \"NONE\" NONE\n");
+}
+
+TEST(ParseLine, ANewStreamInAnOldStreamsStorageStartsFresh)
+{
+    // The old stream's unused follow-up line must not turn up in what the new stream gives,
+    // even though the new stream lives at the same address.
+    CConfigMenu menu;
+    CMenuBranch first;
+    CMenuBranch second;
+    alignas(std::istringstream) unsigned char storage[sizeof(std::istringstream)];
+    auto* pOld = new (storage) std::istringstream("ITEM a\nSEPARATOR\nITEM b\n");
+    menu.ParseLine(first, *pOld); // ITEM a, and SEPARATOR is no follow-up line of it
+    pOld->~basic_istringstream();
+    auto* pNew = new (storage) std::istringstream("ITEM z\n");
+    while (menu.ParseLine(second, *pNew)) {
+    }
+    pNew->~basic_istringstream();
+    EXPECT_EQ(DumpTree(second), "item 1 \"z\" \"NONE\" NONE\n");
 }
