@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "menu/config_menu.h"
-#include "tests/menu/tree_dump.h"
+#include "menu/tree_dump.h"
+#include "tests/menu/tree_check.h"
 
 namespace {
 
