@@ -47,7 +47,8 @@ void DumpNode(const CMenuNode& node, const CMenuBranch* pBranch, std::string& ou
 std::string QuoteForDump(const std::string& str)
 {
     std::string out = "\"";
-    for (unsigned char c : str) {
+    for (char ch : str) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "menu/config_menu.h"
 #include "menu/tree_dump.h"
+#include "tests/menu/event_log.h"
 #include "tests/menu/test_files.h"
 #include "tests/menu/tree_check.h"
 
@@ -40,15 +40,28 @@ std::string WithCrLf(const std::string& text)
     return out;
 }
 
-// Loads text as a file and returns the dump of the tree; the tree must also keep its
-// invariants.
+// Loads the file at strPath and returns the dump of the tree. The tree must keep its
+// invariants, and loading with an observer must give the same tree.
+std::string LoadFileDump(const std::string& strPath)
+{
+    CConfigMenu menu;
+    EXPECT_TRUE(menu.Load(strPath));
+    EXPECT_EQ(CheckTree(menu), "");
+    const std::string strDump = DumpTree(menu.GetRoot());
+
+    CConfigMenu observed;
+    EventLog log;
+    EXPECT_TRUE(observed.Load(strPath, log));
+    EXPECT_EQ(DumpTree(observed.GetRoot()), strDump) << "an observer changed the tree";
+    EXPECT_EQ(observed.GetLastId(), menu.GetLastId());
+    return strDump;
+}
+
+// The same for text written to a file.
 std::string LoadDump(const std::string& text)
 {
     ScratchDir dir;
-    CConfigMenu menu;
-    EXPECT_TRUE(menu.Load(dir.Write("menu.dat", text)));
-    EXPECT_EQ(CheckTree(menu), "");
-    return DumpTree(menu.GetRoot());
+    return LoadFileDump(dir.Write("menu.dat", text));
 }
 
 enum class Ends {
@@ -255,16 +268,15 @@ void CheckFixtures(const std::filesystem::path& dir, std::size_t nAtLeast)
     EXPECT_GE(files.size(), nAtLeast) << "fixtures missing in " << dir;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        CConfigMenu menu;
-        ASSERT_TRUE(menu.Load(file.string()));
-        EXPECT_EQ(CheckTree(menu), "");
+        const std::string strFirst = LoadFileDump(file.string());
         auto tree = file;
         tree.replace_extension(".tree");
         if (std::filesystem::exists(tree)) {
-            EXPECT_EQ(DumpTree(menu.GetRoot()), ReadFile(tree));
+            EXPECT_EQ(strFirst, ReadFile(tree));
         }
         // The same file again gives the same tree: nothing of the first load lingers.
-        const std::string strFirst = DumpTree(menu.GetRoot());
+        CConfigMenu menu;
+        ASSERT_TRUE(menu.Load(file.string()));
         ASSERT_TRUE(menu.Load(file.string()));
         EXPECT_EQ(DumpTree(menu.GetRoot()), strFirst);
     }
@@ -296,6 +308,8 @@ TEST(Loader, ExampleFileWithCrLfLoadsAsDocumented)
 TEST(Loader, GoldenFixtures) { CheckFixtures(DATA_DIR, 2); }
 
 TEST(Loader, MalformedFixturesLoadSafely) { CheckFixtures(DATA_DIR / "malformed", 6); }
+
+TEST(Loader, ExamplesLoad) { CheckFixtures(OSTREL_EXAMPLES, 4); }
 
 // ---- nesting bounded only by memory ----------------------------------------------------------
 
@@ -396,25 +410,10 @@ TEST(Loader, FailsOnAFileWithoutReadPermission)
     const std::string strPath = dir.Write("locked.dat", "ITEM a\n");
     const std::string strGood = dir.Write("good.dat", "ITEM b\n");
     ASSERT_EQ(::chmod(strPath.c_str(), 0), 0);
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(RefusesLocked(strGood, strPath));
-        return;
-    }
-    // Root reads a file of mode 000, so the check runs in a child that has given up root.
-    constexpr int kCannotDropRoot = 77;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(kCannotDropRoot);
-        ::_exit(RefusesLocked(strGood, strPath) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kCannotDropRoot)
+    const AsUser result = CheckAsOrdinaryUser([&] { return RefusesLocked(strGood, strPath); });
+    if (result == AsUser::CannotDropRoot)
         GTEST_SKIP() << "running as root and unable to become an ordinary user";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "Load read a file its user may not read";
+    EXPECT_EQ(result, AsUser::Held) << "Load read a file its user may not read";
 }
 
 TEST(Loader, LoadsThroughASymbolicLink)
