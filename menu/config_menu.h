@@ -63,9 +63,9 @@ public:
     // with its comment and function lines, or a whole branch up to its END_BRANCH (or the end
     // of input). When an item or branch leaves a following line unused (it is no COMMENT,
     // FUNCTION or BRANCH_NAME line), that line is read in the same call as the statement it
-    // is, and so on, so nothing is kept between calls. Returns false when the last statement
-    // read was END_BRANCH or nothing was left to read, true otherwise. Item numbers continue
-    // from GetLastId().
+    // is, and so on, so nothing is kept between calls. Returns false when an END_BRANCH ended
+    // branch itself or nothing was left to read, true otherwise. Item numbers continue from
+    // GetLastId().
     bool ParseLine(CMenuBranch& branch, std::istream& in);
 
     // ---- builder (config_menu_builder.cpp) --------------------------------------------------
