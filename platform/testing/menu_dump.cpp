@@ -1,6 +1,9 @@
 #include "platform/testing/menu_dump.h"
 
+#include "platform/resources.h"
+
 #include <cstdio>
+#include <optional>
 
 namespace platform::testing {
 
@@ -130,6 +133,25 @@ const MenuItemSnapshot* FindCommand(const MenuSnapshot& menu, UINT command)
         }
     }
     return nullptr;
+}
+
+BitmapNamer ResourceBitmapNamer(std::vector<std::pair<int, std::string>> names)
+{
+    return [names = std::move(names)](HBITMAP bitmap) -> std::string {
+        const Image* image = ReadBitmap(bitmap);
+        if (image == nullptr)
+            return {};
+        for (const auto& [id, name] : names) {
+            const ImageResource* resource = FindBitmapResource(id);
+            if (resource == nullptr)
+                continue;
+            const std::optional<Image> decoded = DecodeBitmapFile(resource->bytes);
+            if (decoded && decoded->width == image->width && decoded->height == image->height &&
+                decoded->pixels == image->pixels)
+                return name;
+        }
+        return {};
+    };
 }
 
 std::string MarkName(HBITMAP bitmap, const BitmapNamer& nameBitmap)

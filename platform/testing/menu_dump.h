@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::testing {
@@ -36,6 +37,10 @@ const MenuItemSnapshot* FindCommand(const MenuSnapshot& menu, UINT command);
 
 // The name a dump gives a bitmap ("green"); empty when the namer does not know it.
 using BitmapNamer = std::function<std::string(HBITMAP)>;
+
+// Knows a bitmap by its pixels: the name paired with the first of `names`' resource numbers
+// whose bitmap in the resources current at the call has the same size and pixels.
+BitmapNamer ResourceBitmapNamer(std::vector<std::pair<int, std::string>> names);
 
 // One line per entry; a popup's entries stand indented by two spaces between its line and "}":
 //   item 48000 "Alpha" green

@@ -28,26 +28,15 @@ inline void LoadText(CConfigMenu& menu, const std::string& text)
 
 // "green", "amber" or "red" for a bitmap with the pixels of that ball resource; empty for any
 // other.
-inline std::string BallName(HBITMAP bitmap)
+inline const platform::testing::BitmapNamer& BallName()
 {
-    const platform::Image* image = platform::ReadBitmap(bitmap);
-    if (image == nullptr)
-        return {};
-    const std::pair<int, const char*> balls[] = {
-        {IDB_BALL_GREEN, "green"}, {IDB_BALL_ORANGE, "amber"}, {IDB_BALL_RED, "red"}};
-    for (const auto& [id, name] : balls) {
-        const platform::ImageResource* resource = platform::FindBitmapResource(id);
-        if (resource == nullptr)
-            continue;
-        const auto decoded = platform::DecodeBitmapFile(resource->bytes);
-        if (decoded && decoded->width == image->width && decoded->pixels == image->pixels)
-            return name;
-    }
-    return {};
+    static const platform::testing::BitmapNamer namer = platform::testing::ResourceBitmapNamer(
+        {{IDB_BALL_GREEN, "green"}, {IDB_BALL_ORANGE, "amber"}, {IDB_BALL_RED, "red"}});
+    return namer;
 }
 
 // The menu in the tests' one notation, its balls named.
-inline std::string Dump(MenuHandle menu) { return platform::testing::DumpMenu(menu, BallName); }
+inline std::string Dump(MenuHandle menu) { return platform::testing::DumpMenu(menu, BallName()); }
 
 // The program's resources, an application object's main window with the program's menu bar
 // ("&Menu"), and a scripted host that expects nothing modal.

@@ -171,7 +171,7 @@ TEST_P(BallByLetter, FirstLetterChoosesTheBall)
     const auto entry = platform::ReadMenuEntry(popup, 0);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->text, GetParam().name);
-    EXPECT_EQ(platform::testing::MarkName(entry->uncheckedBitmap, BallName), GetParam().ball);
+    EXPECT_EQ(platform::testing::MarkName(entry->uncheckedBitmap, BallName()), GetParam().ball);
     EXPECT_EQ(entry->uncheckedBitmap, entry->checkedBitmap) << "both marks carry the same ball";
     DestroyMenu(popup);
 }

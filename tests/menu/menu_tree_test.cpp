@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "menu/config_menu.h"
-#include "tests/menu/tree_dump.h"
+#include "tests/menu/tree_check.h"
 #include "tests/support/scratch_dir.h"
 
 using test_support::RunOnSmallStack;

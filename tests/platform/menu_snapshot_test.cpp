@@ -139,6 +139,28 @@ popup "bare popup" {
     EXPECT_EQ(MarkName(nullptr, namer), "none");
 }
 
+TEST_F(MenuSnapshotDump, AResourceNamerKnowsBitmapsByTheirPixels)
+{
+    const auto namer = platform::testing::ResourceBitmapNamer({{101, "red"}, {100, "green"}, {7, "gone"}});
+    HBITMAP again = LoadBitmapA(100); // another handle, the same pixels
+    EXPECT_EQ(namer(m_green), "green");
+    EXPECT_EQ(namer(again), "green");
+    EXPECT_EQ(namer(m_red), "red");
+    EXPECT_EQ(namer(nullptr), "");
+
+    // Resources of the same size but other pixels: the name goes with the pixels.
+    const std::vector<unsigned char> pale = platform::testing::MakeBitmapFile(12, 12, RGB(0, 161, 0));
+    const std::array<platform::ImageResource, 1> other{{{100, pale}}};
+    const platform::ResourceSet otherSet{{}, {}, {}, other, {}};
+    platform::testing::ScopedResources paleResources(otherSet);
+    HBITMAP paleBall = LoadBitmapA(100);
+    EXPECT_EQ(namer(paleBall), "green");
+    EXPECT_EQ(namer(m_green), "") << "compared with the resources current at the call";
+    EXPECT_EQ(namer(m_red), "") << "101 is not among them now";
+    DeleteObject(paleBall);
+    DeleteObject(again);
+}
+
 TEST_F(MenuSnapshotDump, StateFlagsFollowInAFixedOrder)
 {
     struct Case {
