@@ -148,23 +148,24 @@ TEST_F(Program, EachLoadLeavesAtMostOneOstrelPopup)
         std::string bar;                    // the bar afterwards
     };
     struct Case {
+        int line;
         const char* name;
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"a chosen file", {{Act::Choose, fileA, {}, kBarA}}},
-        {"the same file twice, changed between",
+        {__LINE__, "a chosen file", {{Act::Choose, fileA, {}, kBarA}}},
+        {__LINE__, "the same file twice, changed between",
          {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, fileA, kTreeB, kBarB}}},
-        {"a comment-only file after a good one",
+        {__LINE__, "a comment-only file after a good one",
          {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, comments, {}, kPlainBar}}},
-        {"a missing file after a good one", {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, missing, {}, kPlainBar}}},
-        {"a folder after a good one", {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, folder, {}, kPlainBar}}},
-        {"a cancelled dialog changes nothing and keeps the path",
+        {__LINE__, "a missing file after a good one", {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, missing, {}, kPlainBar}}},
+        {__LINE__, "a folder after a good one", {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, folder, {}, kPlainBar}}},
+        {__LINE__, "a cancelled dialog changes nothing and keeps the path",
          {{Act::Choose, fileA, {}, kBarA}, {Act::Cancel, "", kTreeB, kBarA}, {Act::Reload, "", {}, kBarB}}},
-        {"a good file after a missing one", {{Act::Choose, missing, {}, kPlainBar}, {Act::Choose, fileA, {}, kBarA}}},
+        {__LINE__, "a good file after a missing one", {{Act::Choose, missing, {}, kPlainBar}, {Act::Choose, fileA, {}, kBarA}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         dir.Write("a.dat", kTreeA);
         app_test::ScriptedHost& host = MainDialog([&](HWND hwnd) {
             for (std::size_t i = 0; i < c.steps.size(); ++i) {
@@ -215,6 +216,7 @@ TEST_F(Program, RemoveTakesThePopupOffAndEmptiesTheTree)
 TEST_F(Program, RightClickShowsTheTreeAboveTheFixedEntriesAtTheMouse)
 {
     struct Case {
+        int line;
         const char* name;
         RECT window;
         POINT clientOrigin;
@@ -222,14 +224,14 @@ TEST_F(Program, RightClickShowsTheTreeAboveTheFixedEntriesAtTheMouse)
         POINT screen;
     };
     const std::vector<Case> cases = {
-        {"caption, menu bar and a 3-pixel frame", {100, 100, 548, 400}, {103, 141}, {30, 40}, {133, 181}},
-        {"no caption, no frame", {200, 50, 600, 350}, {200, 69}, {0, 0}, {200, 69}},
-        {"a point far right and low", {0, 0, 448, 300}, {4, 45}, {441, 255}, {445, 300}},
+        {__LINE__, "caption, menu bar and a 3-pixel frame", {100, 100, 548, 400}, {103, 141}, {30, 40}, {133, 181}},
+        {__LINE__, "no caption, no frame", {200, 50, 600, 350}, {200, 69}, {0, 0}, {200, 69}},
+        {__LINE__, "a point far right and low", {0, 0, 448, 300}, {4, 45}, {441, 255}, {445, 300}},
     };
     ScratchDir dir;
     const std::string file = dir.Write("a.dat", kTreeA);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         m_host.windowRect = c.window;
         m_host.clientOrigin = c.clientOrigin;
         const std::size_t nPopup = m_host.popups.size();
@@ -302,20 +304,21 @@ TEST_F(Program, EntriesChosenInThePopupActAsFromTheBar)
 TEST_F(Program, OkEscapeAndClosingEndTheProgramAndFreeEverything)
 {
     struct Case {
+        int line;
         const char* name;
         std::function<void(HWND)> end;
         INT_PTR result;
     };
     const std::vector<Case> cases = {
-        {"OK", [](HWND h) { SendCommand(h, IDOK); }, IDOK},
-        {"Escape", [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
-        {"WM_CLOSE", [](HWND h) { SendMessageA(h, WM_CLOSE, 0, 0); }, IDCANCEL},
-        {"the close button", [](HWND h) { SendSysCommand(h, SC_CLOSE); }, IDCANCEL},
+        {__LINE__, "OK", [](HWND h) { SendCommand(h, IDOK); }, IDOK},
+        {__LINE__, "Escape", [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
+        {__LINE__, "WM_CLOSE", [](HWND h) { SendMessageA(h, WM_CLOSE, 0, 0); }, IDCANCEL},
+        {__LINE__, "the close button", [](HWND h) { SendSysCommand(h, SC_CLOSE); }, IDCANCEL},
     };
     ScratchDir dir;
     const std::string file = dir.Write("a.dat", kTreeA);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         const std::size_t nDialog = m_host.dialogs.size();
         MainDialog([&](HWND hwnd) {
             SendCommand(hwnd, ID_MENU_LOAD);

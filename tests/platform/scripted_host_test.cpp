@@ -258,18 +258,19 @@ TEST_F(ScriptedHostTest, WrongTemplateIsAMismatch)
 TEST_F(ScriptedHostTest, EveryKindIsCheckedAgainstTheScript)
 {
     const struct {
+        int line;
         const char* name;
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {"message box", [] { AfxMessageBox("x"); }, "unexpected message box \"x\""},
-        {"file", [] { CFileDialog(TRUE).DoModal(); }, "unexpected file dialog"},
-        {"colour", [] { CColorDialog().DoModal(); }, "unexpected colour dialog"},
-        {"font", [] { CFontDialog().DoModal(); }, "unexpected font dialog"},
-        {"print", [] { CPrintDialog(FALSE).DoModal(); }, "unexpected print dialog"},
+        {__LINE__, "message box", [] { AfxMessageBox("x"); }, "unexpected message box \"x\""},
+        {__LINE__, "file", [] { CFileDialog(TRUE).DoModal(); }, "unexpected file dialog"},
+        {__LINE__, "colour", [] { CColorDialog().DoModal(); }, "unexpected colour dialog"},
+        {__LINE__, "font", [] { CFontDialog().DoModal(); }, "unexpected font dialog"},
+        {__LINE__, "print", [] { CPrintDialog(FALSE).DoModal(); }, "unexpected print dialog"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         ScriptedHost host;
         host.ExpectPopup(0);
         EXPECT_NONFATAL_FAILURE(c.call(), c.message);
