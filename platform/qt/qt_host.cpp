@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -41,6 +42,24 @@ QScreen* ScreenOf(QWidget* widget)
         return widget->screen();
     return QGuiApplication::primaryScreen();
 }
+
+// Hands the keyboard back to the window a modal one belonged to once that has closed. A window
+// manager does it for its transients; without one X gives the focus to the root window, and the
+// keys typed next reach nothing, or the wrong window.
+class ActivationReturn {
+public:
+    explicit ActivationReturn(QWidget* owner) : m_owner(owner) {}
+    ~ActivationReturn()
+    {
+        if (m_owner && m_owner->isVisible() && !m_owner->isMinimized())
+            m_owner->activateWindow();
+    }
+    ActivationReturn(const ActivationReturn&) = delete;
+    ActivationReturn& operator=(const ActivationReturn&) = delete;
+
+private:
+    QPointer<QWidget> m_owner;
+};
 
 } // namespace
 
@@ -100,7 +119,11 @@ INT_PTR QtHost::RunModal(HWND window)
         return -1;
 
     ModalRun run;
-    auto dialog = std::make_unique<DialogWindow>(window, *dialogTemplate, m_impl->Top());
+    // A dialog without a running owner of its own goes over the innermost one that runs, as the
+    // framework's owner lookup from the main window would find it; Qt centres it over that.
+    QWidget* owner = m_impl->Top();
+    ActivationReturn back(owner);
+    auto dialog = std::make_unique<DialogWindow>(window, *dialogTemplate, owner);
     run.dialog = dialog.get();
     m_impl->running[window] = &run;
     m_impl->stack.push_back(window);
@@ -136,27 +159,37 @@ void QtHost::EndModal(HWND window, INT_PTR result)
 
 int QtHost::MessageBox(const MessageBoxRequest& request)
 {
-    return RunMessageBox(request, m_impl->ParentFor(request.owner));
+    QWidget* parent = m_impl->ParentFor(request.owner);
+    ActivationReturn back(parent);
+    return RunMessageBox(request, parent);
 }
 
 bool QtHost::FileDialog(FileDialogRequest& request)
 {
-    return RunFileDialog(request, m_impl->ParentFor(request.owner));
+    QWidget* parent = m_impl->ParentFor(request.owner);
+    ActivationReturn back(parent);
+    return RunFileDialog(request, parent);
 }
 
 bool QtHost::ColorDialog(ColorDialogRequest& request)
 {
-    return RunColorDialog(request, m_impl->ParentFor(request.owner));
+    QWidget* parent = m_impl->ParentFor(request.owner);
+    ActivationReturn back(parent);
+    return RunColorDialog(request, parent);
 }
 
 bool QtHost::FontDialog(FontDialogRequest& request)
 {
-    return RunFontDialog(request, m_impl->ParentFor(request.owner), DeviceCaps(LOGPIXELSY));
+    QWidget* parent = m_impl->ParentFor(request.owner);
+    ActivationReturn back(parent);
+    return RunFontDialog(request, parent, DeviceCaps(LOGPIXELSY));
 }
 
 bool QtHost::PrintDialog(PrintDialogRequest& request)
 {
-    return RunPrintDialog(request, m_impl->ParentFor(request.owner));
+    QWidget* parent = m_impl->ParentFor(request.owner);
+    ActivationReturn back(parent);
+    return RunPrintDialog(request, parent);
 }
 
 // ---- menus
