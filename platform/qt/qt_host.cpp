@@ -18,7 +18,11 @@
 #include <QWindow>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace platform::qt {
@@ -41,6 +45,66 @@ QScreen* ScreenOf(QWidget* widget)
     if (widget && widget->screen())
         return widget->screen();
     return QGuiApplication::primaryScreen();
+}
+
+// ---- start-up without a display
+
+// Qt aborts when its platform plugin finds no display, blaming the installation. While the
+// application is made, its messages are held back: if it fails, one line says what is wrong;
+// if it succeeds, they go out as they came.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+
+QtMessageHandler g_previousHandler = nullptr;
+std::vector<HeldMessage>* g_heldMessages = nullptr;
+const char* g_programName = "ostrel";
+
+[[noreturn]] void ExitForWantOfADisplay()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    std::string why;
+    if (display.isEmpty() && wayland.isEmpty())
+        why = "DISPLAY is not set";
+    else if (!display.isEmpty())
+        why = "display " + display.toStdString() + " cannot be opened";
+    else
+        why = "Wayland display " + wayland.toStdString() + " cannot be opened";
+    std::fprintf(stderr, "%s: no display to show the window on (%s); start it in a desktop session, or under xvfb-run\n",
+                 g_programName, why.c_str());
+    std::fflush(stderr);
+    // Nothing has been shown or written yet; Qt's half-made application must not be unwound.
+    std::_Exit(1);
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg)
+        ExitForWantOfADisplay();
+    if (g_heldMessages)
+        g_heldMessages->push_back({type, context.category ? context.category : "", text});
+}
+
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv)
+{
+    if (argc > 0 && argv && argv[0]) {
+        const char* slash = std::strrchr(argv[0], '/');
+        g_programName = slash ? slash + 1 : argv[0];
+    }
+    std::vector<HeldMessage> held;
+    g_heldMessages = &held;
+    g_previousHandler = qInstallMessageHandler(HoldMessage);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
+    g_heldMessages = nullptr;
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+        g_previousHandler(message.type, context, message.text);
+    }
+    return app;
 }
 
 // Hands the keyboard back to the window a modal one belonged to once that has closed. A window
@@ -96,7 +160,7 @@ struct QtHost::Impl {
 QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>())
 {
     if (!QApplication::instance())
-        m_impl->ownedApp = std::make_unique<QApplication>(argc, argv);
+        m_impl->ownedApp = MakeApplication(argc, argv);
     // Hiding a dialog between two modal runs must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     m_impl->context = std::make_unique<QObject>();
