@@ -1,6 +1,7 @@
 #include "platform/qt/qt_host.h"
 
 #include "platform/menu.h"
+#include "platform/qt/accessibility_p.h"
 #include "platform/qt/common_dialogs_p.h"
 #include "platform/qt/convert_p.h"
 #include "platform/qt/dialog_window_p.h"
@@ -163,6 +164,7 @@ QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>())
         m_impl->ownedApp = MakeApplication(argc, argv);
     // Hiding a dialog between two modal runs must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
     m_impl->context = std::make_unique<QObject>();
 }
 
