@@ -10,6 +10,7 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +128,48 @@ private:
     QPointer<QWidget> m_owner;
 };
 
+// Qt centres a dialog over its parent assuming a window-manager frame of 10 by 40 pixels when it
+// sees none, so without a window manager every modal window opened 40 pixels too high. This
+// centres each one when it first shows, with the frame its owner has (none without a manager).
+class CentreOverOwner final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || dialog->property(kPlaced).toBool())
+            return false;
+        QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible())
+            return false;
+        dialog->setProperty(kPlaced, true);
+        const QRect ownerFrame = owner->frameGeometry();
+        const QRect ownerClient = owner->geometry();
+        const QMargins frame(ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
+                             ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
+        const QSize outer = dialog->size().grownBy(frame);
+        QPoint topLeft(ownerFrame.left() + (ownerFrame.width() - outer.width()) / 2,
+                       ownerFrame.top() + (ownerFrame.height() - outer.height()) / 2);
+        if (QScreen* screen = owner->screen()) {
+            const QRect available = screen->availableGeometry();
+            topLeft.setX(std::clamp(topLeft.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
+            topLeft.setY(std::clamp(topLeft.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
+        }
+        // Qt puts the frame's corner there by the frame it knows of, which on X is none before
+        // the window is mapped: the rest of the owner's frame is made up for here.
+        const QMargins known = dialog->windowHandle() ? dialog->windowHandle()->frameMargins() : QMargins();
+        dialog->move(topLeft + QPoint(frame.left() - known.left(), frame.top() - known.top()));
+        return false;
+    }
+
+private:
+    static constexpr const char* kPlaced = "ostrelPlaced";
+};
+
 } // namespace
 
 // One RunModal in progress.
@@ -141,6 +185,7 @@ struct QtHost::Impl {
     std::map<HWND, ModalRun*> running;
     std::vector<HWND> stack;                // innermost RunModal last
     std::unique_ptr<QObject> context;       // queued calls die with the host
+    std::unique_ptr<QObject> placement;     // centres modal windows over their owners
     bool dispatchQueued = false;
     int menuBarHeight = 0;                  // measured once when no window shows a bar
 
@@ -165,6 +210,8 @@ QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>())
     // Hiding a dialog between two modal runs must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallAccessibility();
+    m_impl->placement = std::make_unique<CentreOverOwner>();
+    QApplication::instance()->installEventFilter(m_impl->placement.get());
     m_impl->context = std::make_unique<QObject>();
 }
 
