@@ -3,8 +3,10 @@
 #include "menu/config_menu.h"
 #include "menu/menu_node.h"
 
-#include "platform/afx.h"
+#include "platform/afx_app.h"
+#include "platform/bitmaps.h"
 #include "platform/menu.h"
+#include "platform/window_menu.h"
 #include "res/resource.h"
 
 #include <string>

@@ -4,7 +4,9 @@
 
 #include "platform/menu.h"
 
+#include "platform/bitmaps.h"
 #include "platform/handle_table_p.h"
+#include "platform/resources.h"
 
 #include <algorithm>
 #include <cstring>

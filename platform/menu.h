@@ -3,7 +3,6 @@
 // first looks it up; a null, destroyed or made-up handle gives the failure result named on
 // the call and changes nothing.
 
-#include "platform/resources.h"
 #include "platform/win_types.h"
 
 #include <cstddef>
@@ -57,25 +56,10 @@ DWORD CheckMenuItem(MenuHandle menu, UINT item, UINT check);
 // Returns the previous enable state (MF_ENABLED, MF_GRAYED, MF_DISABLED), or -1 when absent.
 BOOL EnableMenuItem(MenuHandle menu, UINT item, UINT enable);
 
-// ---- resources
+// ---- menus from templates
 // A new menu built from the menu template with that number, owned by the caller; null when the
 // current resources hold no such template.
 MenuHandle LoadMenuA(int resourceId);
-// A bitmap from the current resources; null when there is none. Released by DeleteObject.
-HBITMAP LoadBitmapA(int resourceId);
-BOOL DeleteObject(HBITMAP bitmap);
-
-// ---- window menus (implemented with the window table)
-MenuHandle GetMenu(HWND window);
-BOOL SetMenu(HWND window, MenuHandle menu);
-// The window's own system menu; created on first use with the standard entries.
-MenuHandle GetSystemMenu(HWND window, BOOL revert);
-// Tells the host that the window's menu bar changed, so it is shown anew.
-BOOL DrawMenuBar(HWND window);
-// Shows the popup at the screen position until the user chooses or dismisses it. A chosen
-// entry's command is posted to `owner` as WM_COMMAND and arrives after this call has returned;
-// with TPM_RETURNCMD it is returned instead. FALSE / 0 when nothing was chosen.
-BOOL TrackPopupMenu(MenuHandle menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 
 namespace platform {
 
@@ -99,9 +83,5 @@ std::optional<MenuEntry> ReadMenuEntry(MenuHandle menu, int position);
 bool IsMenuBar(MenuHandle menu);
 // How many menus are alive: a test's check that nothing leaked or was destroyed too early.
 std::size_t LiveMenuCount();
-
-// The pixels of a loaded bitmap; null for a bad handle.
-const Image* ReadBitmap(HBITMAP bitmap);
-std::size_t LiveBitmapCount();
 
 } // namespace platform

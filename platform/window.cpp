@@ -3,6 +3,7 @@
 #include "platform/window.h"
 
 #include "platform/host.h"
+#include "platform/icons.h"
 #include "platform/menu.h"
 #include "platform/window_p.h"
 

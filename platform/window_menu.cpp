@@ -1,5 +1,7 @@
 // The menus that belong to a window: its menu bar, its system menu, and popups tracked for it.
 
+#include "platform/window_menu.h"
+
 #include "platform/host.h"
 #include "platform/menu.h"
 #include "platform/window.h"

@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "platform/menu.h"
 #include "platform/window.h"
+#include "platform/window_menu.h"
 
 #include <cstddef>
 #include <deque>

@@ -1,10 +1,12 @@
 // The window table, message delivery, default processing, window menus, geometry and DCs.
 
 #include "platform/host.h"
+#include "platform/icons.h"
 #include "platform/menu.h"
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"
 #include "platform/window.h"
+#include "platform/window_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,10 @@
 
 #include "qt_test_support.h"
 
+#include "platform/bitmaps.h"
 #include "platform/menu.h"
 #include "platform/testing/test_resources.h"
+#include "platform/window_menu.h"
 
 #include <QApplication>
 #include <QMenu>
