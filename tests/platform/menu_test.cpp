@@ -475,7 +475,8 @@ TEST_F(MenuTest, EveryOperationRefusesBadHandles)
         {"null", nullptr},
         {"destroyed", destroyed},
         {"made up", MadeUp(0xDEADBEEF)},
-        {"made up, menu-shaped", MadeUp((std::uintptr_t{0x4D} << 56) | (std::uintptr_t{1} << 32) | 1)},
+        {"made up, menu-shaped", MadeUp((std::uintptr_t{1} << 32) | (std::uintptr_t{0x4D} << 24) | 1)},
+        {"live menu, other generation", MadeUp(reinterpret_cast<std::uintptr_t>(live) + (std::uintptr_t{1} << 32))},
         {"odd pointer", MadeUp(reinterpret_cast<std::uintptr_t>(&before))},
     };
     for (const auto& [name, bad] : handles) {
@@ -513,7 +514,7 @@ TEST_F(MenuTest, OtherKindsOfHandleAreNotMenus)
     // A live menu's handle with only its kind changed to a bitmap's.
     MenuHandle menu = CreatePopupMenu();
     const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(menu);
-    const MenuHandle bitmapShaped = MadeUp((value & ~(std::uintptr_t{0xFF} << 56)) | (std::uintptr_t{0x42} << 56));
+    const MenuHandle bitmapShaped = MadeUp((value & ~(std::uintptr_t{0xFF} << 24)) | (std::uintptr_t{0x42} << 24));
     ASSERT_NE(bitmapShaped, menu);
     EXPECT_FALSE(IsMenu(bitmapShaped));
     EXPECT_FALSE(AppendMenuA(bitmapShaped, MF_STRING, 1, "x"));
