@@ -94,9 +94,22 @@ BOOL TrackPopupMenu(MenuHandle menu, UINT flags, int x, int y, int /*reserved*/,
         return static_cast<BOOL>(command);
     if (command == 0)
         return FALSE;
-    // Posted, not sent: the caller (often a WM_RBUTTONDOWN handler) finishes and frees the
-    // popup before the command is handled, as on the original platform.
     if (!(flags & TPM_NONOTIFY))
-        PostMessageA(owner, WM_COMMAND, command, 0);
+        platform::PostMenuChoice(owner, platform::MenuChoice::Command, command);
     return TRUE;
 }
+
+namespace platform {
+
+bool PostMenuChoice(HWND owner, MenuChoice choice, UINT command)
+{
+    // Cut to its low word, 48000 + 17537 would arrive as IDOK: better nothing than that.
+    if (command > 0xFFFF)
+        return false;
+    // Posted, not sent: the caller (often a WM_RBUTTONDOWN handler tracking a popup) finishes
+    // and frees the menu before the command is handled, as on the original platform.
+    const UINT message = choice == MenuChoice::SysCommand ? WM_SYSCOMMAND : WM_COMMAND;
+    return PostMessageA(owner, message, command, 0) != FALSE;
+}
+
+} // namespace platform

@@ -2,7 +2,7 @@
 
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
-#include "platform/window.h"
+#include "platform/window_menu.h"
 
 #include <QMenuBar>
 #include <QPointer>
@@ -14,14 +14,14 @@ namespace {
 // Remembers the command on the action itself; the model may change before the action fires.
 const char* const kCommandProperty = "ostrelCommand";
 
+// The platform posts it, so the handler (often a modal dialog) runs after the menu has closed
+// and Qt has finished with the action that fired.
 void Deliver(HWND owner, MenuDelivery delivery, UINT command)
 {
-    // Posted, not sent: the handler (often a modal dialog) then runs after the menu has closed
-    // and Qt has finished with the action that fired.
     if (delivery == MenuDelivery::PostCommand)
-        PostMessageA(owner, WM_COMMAND, command, 0);
+        PostMenuChoice(owner, MenuChoice::Command, command);
     else if (delivery == MenuDelivery::PostSysCommand)
-        PostMessageA(owner, WM_SYSCOMMAND, command, 0);
+        PostMenuChoice(owner, MenuChoice::SysCommand, command);
 }
 
 // Text, marks and state shared by menu and menu-bar entries. A tab in the text is left in: Qt

@@ -118,6 +118,17 @@ LRESULT SendRightClick(HWND window, int x, int y)
     return SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
 }
 
+bool ChooseFromMenuBar(HWND window, UINT command)
+{
+    const UINT state = GetMenuState(GetMenu(window), command, MF_BYCOMMAND);
+    if (state == UINT(-1) || (state & (MF_POPUP | MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) {
+        ADD_FAILURE() << "ScriptedHost: the menu bar has no enabled entry with command " << command;
+        return false;
+    }
+    PostMenuChoice(window, MenuChoice::Command, command);
+    return true;
+}
+
 const char* ModalKindName(ModalKind kind)
 {
     switch (kind) {

@@ -53,6 +53,11 @@ LRESULT SendCommand(HWND window, UINT command);
 LRESULT SendSysCommand(HWND window, UINT command);
 // WM_RBUTTONDOWN with MK_RBUTTON at the point in client coordinates.
 LRESULT SendRightClick(HWND window, int x, int y);
+// The entry with `command` chosen from the window's menu bar (nested popups included) as a
+// person would choose it: handed to PostMenuChoice as the Qt host hands it, so its message
+// (if any) arrives with the next DeliverPosted. False, and a test failure, when the bar holds no enabled entry with
+// that command.
+bool ChooseFromMenuBar(HWND window, UINT command);
 
 // ---- [SECTION] the host
 enum class ModalKind { Dialog, MessageBox, FileDialog, ColorDialog, FontDialog, PrintDialog, Popup };

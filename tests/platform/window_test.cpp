@@ -484,6 +484,52 @@ TEST(TrackPopupMenu, BadMenuOrNoHostShowsNothing)
     DestroyMenu(popup);
 }
 
+TEST(TrackPopupMenu, AnEntryWhoseCommandDoesNotFitSixteenBitsPostsNothing)
+{
+    ScriptedHost host;
+    host.ExpectPopup(0x10001).ExpectPopup(0x10001);
+    RecordingTarget target;
+    Window window(&target);
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 0x10001, "Far down");
+    EXPECT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 0, 0, 0, window.hwnd, nullptr));
+    EXPECT_FALSE(platform::DispatchPostedMessages()) << "it would arrive as IDOK";
+    // Asked for, the command comes back whole: the caller decides what it means.
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 0, 0, 0, window.hwnd, nullptr), 0x10001);
+    EXPECT_TRUE(target.received.empty());
+    DestroyMenu(popup);
+}
+
+// ---- [SECTION] menu choices
+
+TEST(MenuChoices, OnlyCommandsThatFitACommandMessageArePosted)
+{
+    struct Case {
+        UINT command;
+        bool posted;
+    };
+    const Case cases[] = {
+        {0, true}, {1, true}, {48000, true}, {0xFFFF, true},
+        {0x10000, false}, {0x10001, false}, {48000 + 65536, false}, {0xFFFFFFFF, false},
+    };
+    for (platform::MenuChoice choice : {platform::MenuChoice::Command, platform::MenuChoice::SysCommand}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.command);
+            RecordingTarget target;
+            Window window(&target);
+            EXPECT_EQ(platform::PostMenuChoice(window.hwnd, choice, c.command), c.posted);
+            EXPECT_TRUE(target.received.empty()) << "posted, not sent";
+            platform::DispatchPostedMessages();
+            const UINT message = choice == platform::MenuChoice::Command ? WM_COMMAND : WM_SYSCOMMAND;
+            const std::vector<Received> expected =
+                c.posted ? std::vector<Received>{{message, c.command, 0}} : std::vector<Received>{};
+            EXPECT_EQ(target.received, expected);
+        }
+    }
+    EXPECT_FALSE(platform::PostMenuChoice(MadeUpWindow(), platform::MenuChoice::Command, 1));
+    EXPECT_FALSE(platform::DispatchPostedMessages());
+}
+
 // ---- [SECTION] geometry
 
 TEST(WindowGeometry, AnsweredByTheHost)
