@@ -25,8 +25,8 @@ struct FileDialogRequest {
     std::string defaultExtension;   // without the dot
     std::string initialName;
     DWORD flags = 0;                // OFN_*
-    std::string filter;             // as given: "Name|pattern|Name|pattern||"
-    // The filter split into (name, pattern) pairs; the pattern may hold several "*.x;*.y".
+    // The program's filter as CFileDialog reads it, in (name, pattern) pairs; a pattern may
+    // hold several "*.x;*.y". Empty: no filter.
     std::vector<std::pair<std::string, std::string>> filters;
     DWORD structSize = 0;           // the settings structure's size field
     std::string chosenPath;         // out: the full path when the host returns true

@@ -57,32 +57,6 @@ QString QtPatterns(const QString& patterns)
     return out.join(u' ');
 }
 
-std::vector<std::pair<std::string, std::string>> FilterPairs(const FileDialogRequest& request)
-{
-    if (!request.filters.empty())
-        return request.filters;
-    // Only the raw "Name|pattern|...||" string came: split it the way the framework would.
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : request.filter) {
-        if (c == '|') {
-            parts.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(c);
-        }
-    }
-    if (!current.empty())
-        parts.push_back(current);
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].empty())
-            break;
-        pairs.emplace_back(parts[i], parts[i + 1]);
-    }
-    return pairs;
-}
-
 QString NameFilter(const QString& name, const QString& rawPatterns)
 {
     const QString patterns = QtPatterns(rawPatterns);
@@ -168,7 +142,7 @@ int RunMessageBox(const MessageBoxRequest& request, QWidget* parent)
 QStringList NameFilters(const FileDialogRequest& request)
 {
     QStringList filters;
-    for (const auto& [name, patterns] : FilterPairs(request))
+    for (const auto& [name, patterns] : request.filters)
         filters.append(NameFilter(FromBytes(name), FromBytes(patterns)));
     return filters;
 }
