@@ -6,6 +6,7 @@
 #include "platform/win_types.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,8 +82,9 @@ public:
     virtual bool PrintDialog(PrintDialogRequest& request) = 0;
 
     // Shows the popup at the screen point until the user chooses or dismisses; returns the
-    // chosen command or 0. The framework posts the command to the owner afterwards.
-    virtual UINT TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) = 0;
+    // chosen command, 0 when dismissed, nullopt when it could not be shown. The framework posts
+    // the command to the owner afterwards.
+    virtual std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) = 0;
 
     virtual void MenuBarChanged(HWND window) = 0;
     virtual void IconChanged(HWND window) = 0;

@@ -12,8 +12,9 @@ MenuHandle GetSystemMenu(HWND window, BOOL revert);
 BOOL DrawMenuBar(HWND window);
 // Shows the popup at the screen position until the user chooses or dismisses it. A chosen
 // entry goes to `owner` through platform::PostMenuChoice, so it arrives after this call has
-// returned; with TPM_RETURNCMD its command is returned instead, as stored in the entry.
-// FALSE / 0 when nothing was chosen.
+// returned. Nonzero when the popup was shown, also when it was dismissed; FALSE when it could
+// not be (no host, a bad menu or owner). With TPM_RETURNCMD the chosen entry's command is
+// returned instead, as stored in the entry, and nothing is posted; 0 when nothing was chosen.
 BOOL TrackPopupMenu(MenuHandle menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 
 namespace platform {

@@ -62,6 +62,7 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
 
 void ModelMenu::Rebuild()
 {
+    setDefaultAction(nullptr);
     clear();
     DropOldMenus(this);
     const int count = GetMenuItemCount(m_menu);
@@ -85,10 +86,15 @@ void ModelMenu::AddEntry(int position)
         action->setEnabled(entry->IsEnabled());
         if (entry->uncheckedBitmap || entry->checkedBitmap)
             action->setIcon(BitmapIcon(entry->IsChecked() ? entry->checkedBitmap : entry->uncheckedBitmap));
+        if (entry->flags & MF_DEFAULT)
+            setDefaultAction(action);
         return;
     }
     QAction* action = addAction(QString());
     ApplyEntry(action, *entry);
+    // Qt's style shows the default entry in bold, as Windows does.
+    if (entry->flags & MF_DEFAULT)
+        setDefaultAction(action);
     if (m_delivery != MenuDelivery::ReturnOnly) {
         const HWND owner = m_owner;
         const MenuDelivery delivery = m_delivery;

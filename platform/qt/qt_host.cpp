@@ -161,12 +161,17 @@ bool QtHost::PrintDialog(PrintDialogRequest& request)
 
 // ---- menus
 
-UINT QtHost::TrackPopup(MenuHandle popup, UINT, POINT screen, HWND owner)
+std::optional<UINT> QtHost::TrackPopup(MenuHandle popup, UINT, POINT screen, HWND owner)
 {
     if (!IsMenu(popup))
-        return 0;
+        return std::nullopt;
     ModelMenu menu(popup, owner, MenuDelivery::ReturnOnly, m_impl->ParentFor(owner));
-    return ActionCommand(menu.exec(QPoint(screen.x, screen.y)));
+    bool shown = false;
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&shown] { shown = true; });
+    const UINT command = ActionCommand(menu.exec(QPoint(screen.x, screen.y)));
+    if (!shown)
+        return std::nullopt;
+    return command;
 }
 
 void QtHost::MenuBarChanged(HWND window)

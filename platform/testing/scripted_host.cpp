@@ -336,12 +336,14 @@ bool ScriptedHost::PrintDialog(PrintDialogRequest& request)
     return true;
 }
 
-UINT ScriptedHost::TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner)
+std::optional<UINT> ScriptedHost::TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner)
 {
     const std::size_t record = popups.size();
     popups.push_back({SnapshotMenu(popup), flags, screen, owner, 0});
     std::optional<Expectation> e = Take(ModalKind::Popup, "popup menu");
-    if (!e || e->command == 0)
+    if (!e)
+        return std::nullopt;
+    if (e->command == 0)
         return 0;
     const MenuItemSnapshot* item = FindCommand(popups[record].entries, e->command);
     if (!item || !item->IsEnabled()) {

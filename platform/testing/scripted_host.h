@@ -90,7 +90,8 @@ public:
     ScriptedHost& ExpectFontDialog(bool confirm = true);
     // Confirmed with the range the request preselected.
     ScriptedHost& ExpectPrintDialog(bool confirm = true);
-    // Chooses `command` (it must be an enabled entry of the popup), or dismisses with 0.
+    // Shows the popup and chooses `command` (it must be an enabled entry of the popup), or
+    // dismisses it with 0. An unexpected popup is not shown.
     ScriptedHost& ExpectPopup(UINT command);
 
     // Fails the test for each expectation not used yet and forgets them; true when none was
@@ -156,7 +157,7 @@ public:
     bool ColorDialog(ColorDialogRequest& request) override;
     bool FontDialog(FontDialogRequest& request) override;
     bool PrintDialog(PrintDialogRequest& request) override;
-    UINT TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
+    std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
     void MenuBarChanged(HWND window) override;
     void IconChanged(HWND window) override;
     void MessagePosted() override;

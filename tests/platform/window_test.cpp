@@ -338,7 +338,7 @@ TEST(WindowMenus, DrawMenuBarTellsTheHost)
     EXPECT_EQ(host.menuBarChanges, std::vector<HWND>{window.hwnd});
 }
 
-TEST(WindowMenus, SystemMenuKeepsWhatTheStyleAllows)
+TEST(WindowMenus, SystemMenuHoldsTheStandardEntriesGrayedWhereTheStyleForbidsThem)
 {
     struct Case {
         const char* name;
@@ -346,14 +346,22 @@ TEST(WindowMenus, SystemMenuKeepsWhatTheStyleAllows)
         const char* dump; // null: no system menu
     };
     const Case cases[] = {
-        {"dialog frame", kDialogStyle, "&Move 61456\n---\n&Close\\tAlt+F4 61536\n"},
+        {"dialog frame", kDialogStyle,
+         "&Restore 61728 grayed\n&Move 61456\n&Size 61440 grayed\nMi&nimize 61472 grayed\n"
+         "Ma&ximize 61488 grayed\n---\n&Close\\tAlt+F4 61536\n"},
         {"both boxes", kDialogStyle | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-         "&Restore 61728\n&Move 61456\nMi&nimize 61472\nMa&ximize 61488\n---\n"
-         "&Close\\tAlt+F4 61536\n"},
+         "&Restore 61728 grayed\n&Move 61456\n&Size 61440 grayed\nMi&nimize 61472\n"
+         "Ma&ximize 61488\n---\n&Close\\tAlt+F4 61536\n"},
         {"sizable with maximize box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
                                           WS_MAXIMIZEBOX,
-         "&Restore 61728\n&Move 61456\n&Size 61440\nMa&ximize 61488\n---\n"
-         "&Close\\tAlt+F4 61536\n"},
+         "&Restore 61728 grayed\n&Move 61456\n&Size 61440\nMi&nimize 61472 grayed\n"
+         "Ma&ximize 61488\n---\n&Close\\tAlt+F4 61536\n"},
+        {"made minimized", kDialogStyle | WS_MINIMIZE | WS_MINIMIZEBOX | WS_THICKFRAME,
+         "&Restore 61728\n&Move 61456\n&Size 61440 grayed\nMi&nimize 61472 grayed\n"
+         "Ma&ximize 61488 grayed\n---\n&Close\\tAlt+F4 61536\n"},
+        {"made maximized", kDialogStyle | WS_MAXIMIZE | WS_MAXIMIZEBOX | WS_THICKFRAME,
+         "&Restore 61728\n&Move 61456 grayed\n&Size 61440 grayed\nMi&nimize 61472 grayed\n"
+         "Ma&ximize 61488 grayed\n---\n&Close\\tAlt+F4 61536\n"},
         {"no system menu", WS_POPUP | WS_CAPTION, nullptr},
     };
     for (const Case& c : cases) {
@@ -368,6 +376,7 @@ TEST(WindowMenus, SystemMenuKeepsWhatTheStyleAllows)
         ASSERT_NE(menu, nullptr);
         EXPECT_FALSE(platform::IsMenuBar(menu));
         EXPECT_EQ(DumpMenu(SnapshotMenu(menu)), c.dump);
+        EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), MF_DEFAULT) << "Close is the default";
     }
 }
 
@@ -381,12 +390,12 @@ TEST(WindowMenus, SystemMenuChangesLastUntilRevertedOrDestroyed)
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, 0x0010, "&About OstrelDemo...");
     EXPECT_EQ(GetSystemMenu(hwnd, FALSE), menu);
-    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(hwnd, FALSE)), 5);
+    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(hwnd, FALSE)), 9);
 
     EXPECT_EQ(GetSystemMenu(hwnd, TRUE), nullptr);
     EXPECT_FALSE(IsMenu(menu));
     MenuHandle fresh = GetSystemMenu(hwnd, FALSE);
-    EXPECT_EQ(GetMenuItemCount(fresh), 3);
+    EXPECT_EQ(GetMenuItemCount(fresh), 7);
 
     platform::DestroyWindowRecord(hwnd);
     EXPECT_FALSE(IsMenu(fresh));
@@ -454,14 +463,14 @@ TEST(TrackPopupMenu, ReturnCmdGivesTheCommandInsteadOfPostingIt)
     DestroyMenu(popup);
 }
 
-TEST(TrackPopupMenu, DismissedPostsNothing)
+TEST(TrackPopupMenu, DismissedPostsNothingButCountsAsShown)
 {
     ScriptedHost host;
     host.ExpectPopup(0);
     RecordingTarget target;
     Window window(&target);
     MenuHandle popup = MakePopup();
-    EXPECT_EQ(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 0, 0, 0, window.hwnd, nullptr), FALSE);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 0, 0, 0, window.hwnd, nullptr), TRUE);
     EXPECT_FALSE(platform::DispatchPostedMessages());
     EXPECT_TRUE(target.received.empty());
     DestroyMenu(popup);
