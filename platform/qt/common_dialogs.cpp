@@ -23,24 +23,6 @@ namespace platform::qt {
 
 namespace {
 
-// Message-box buttons and results, and print-dialog bits, that only this file reads.
-constexpr UINT MB_TYPEMASK = 0x0000000F;
-constexpr UINT MB_OKCANCEL = 0x00000001;
-constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
-constexpr UINT MB_YESNOCANCEL = 0x00000003;
-constexpr UINT MB_YESNO = 0x00000004;
-constexpr UINT MB_RETRYCANCEL = 0x00000005;
-constexpr UINT MB_DEFMASK = 0x00000F00;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
-constexpr DWORD PD_NOPAGENUMS = 0x00000008;
-constexpr DWORD PD_DISABLEPRINTTOFILE = 0x00080000;
-constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
-constexpr DWORD PD_CURRENTPAGE = 0x00400000;
-
 // ---- file filters
 
 // Windows patterns are ';'-separated, Qt's space-separated; "*.*" means every file there,

@@ -24,12 +24,6 @@ namespace platform::qt {
 
 namespace {
 
-// Device capabilities this host answers beyond the pixels per inch.
-constexpr int HORZRES = 8;
-constexpr int VERTRES = 10;
-constexpr int BITSPIXEL = 12;
-constexpr int PLANES = 14;
-
 // A caption's height where no window manager tells the real one (Windows' classic value).
 constexpr int kDefaultCaptionHeight = 18;
 
@@ -125,7 +119,8 @@ INT_PTR QtHost::RunModal(HWND window)
 void QtHost::EndModal(HWND window, INT_PTR result)
 {
     auto it = m_impl->running.find(window);
-    if (it == m_impl->running.end())
+    // The first end of a run decides, whatever the loop still handles before it stops.
+    if (it == m_impl->running.end() || it->second->ended)
         return;
     it->second->ended = true;
     it->second->result = result;
