@@ -17,14 +17,11 @@ namespace {
 
 // ---- the three balls, loaded once and shared by every menu of the process
 
+// Released at exit, when this static goes; the platform's bitmap table is never freed, so it is
+// still there to release them into.
 class BallBitmaps {
 public:
-    BallBitmaps()
-    {
-        // The bitmap table must outlive us: touching it now makes it constructed first, so it
-        // is destroyed after this object releases its handles at exit.
-        (void)platform::LiveBitmapCount();
-    }
+    BallBitmaps() = default;
     ~BallBitmaps()
     {
         for (HBITMAP* bitmap : {&m_red, &m_orange, &m_green}) {

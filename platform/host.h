@@ -62,7 +62,7 @@ struct PrintDialogRequest {
     bool setupOnly = false;
     int fromPage = 0, toPage = 0, minPage = 0, maxPage = 0;
     int copies = 1;
-    DWORD chosenFlags = 0;          // out: the range the user chose (PD_SELECTION, PD_PAGENUMS)
+    DWORD chosenFlags = 0;          // out: the range chosen: PD_SELECTION, PD_PAGENUMS, 0 for all
 };
 
 // Every method is called on the user-interface thread only, by the framework, through
