@@ -98,8 +98,8 @@ TEST_F(LargeMenu, TheFixedEntriesStillWorkBesideTheTree)
     CCommandDlg dialog(*s_config);
     theApp.m_pMainWnd = &dialog;
     m_host.ExpectDialog(IDD_MAIN_DIALOG, [&](HWND hwnd) {
-        for (UINT command : {ID_MENU_LOAD, ID_APP_ABOUT, ID_MENU_REMOVE})
-            EXPECT_TRUE(platform::testing::ChooseFromMenuBar(hwnd, command));
+        for (int command : {ID_MENU_LOAD, ID_APP_ABOUT, ID_MENU_REMOVE})
+            EXPECT_TRUE(platform::testing::ChooseFromMenuBar(hwnd, static_cast<UINT>(command)));
         m_host.DeliverPosted();
         EXPECT_EQ(dialog.log, (std::vector<std::string>{"Load", "About", "Remove"}));
         platform::testing::SendRightClick(hwnd, 10, 20);

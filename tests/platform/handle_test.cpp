@@ -33,7 +33,7 @@ const char* NameOf(Kind kind)
     return "?";
 }
 
-class CountingTarget : public platform::MessageTarget {
+class CountingTarget final : public platform::MessageTarget {
 public:
     LRESULT WindowProc(UINT, WPARAM, LPARAM) override
     {

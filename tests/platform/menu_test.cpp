@@ -411,7 +411,7 @@ TEST_F(MenuTest, DestroyMenuKillsEveryNestedPopupAndItsHandles)
     for (int i = 0; i < 2; ++i) {
         MenuHandle p = CreatePopupMenu();
         MenuHandle q = CreatePopupMenu();
-        AppendMenuA(q, MF_STRING, 100 + i, "Leaf");
+        AppendMenuA(q, MF_STRING, static_cast<UINT_PTR>(100 + i), "Leaf");
         AppendMenuA(p, MF_POPUP, AsId(q), "Q");
         AppendMenuA(bar, MF_POPUP, AsId(p), "P");
         popups.push_back(p);

@@ -32,7 +32,7 @@ struct Received {
 };
 
 // A target that logs what reaches it, optionally reacting to one message.
-class RecordingTarget : public platform::MessageTarget {
+class RecordingTarget final : public platform::MessageTarget {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -166,7 +166,7 @@ TEST(WindowTable, BadHandlesGiveFailureResults)
 TEST(WindowMessages, SendIsSynchronousAndReturnsTheResult)
 {
     RecordingTarget target;
-    target.onMessage = [](UINT, WPARAM w, LPARAM l) { return static_cast<LRESULT>(w + l); };
+    target.onMessage = [](UINT, WPARAM w, LPARAM l) { return static_cast<LRESULT>(w) + l; };
     Window window(&target);
     EXPECT_EQ(SendMessageA(window.hwnd, WM_COMMAND, 40, 2), 42);
     ASSERT_EQ(target.received.size(), 1u);
