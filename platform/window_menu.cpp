@@ -108,7 +108,7 @@ namespace platform {
 
 bool PostMenuChoice(HWND owner, MenuChoice choice, UINT command)
 {
-    // Cut to its low word, 48000 + 17537 would arrive as IDOK: better nothing than that.
+    // Cut to its low word, 0x10001 would arrive as IDOK: better nothing than another command.
     if (command > 0xFFFF)
         return false;
     // Posted, not sent: the caller (often a WM_RBUTTONDOWN handler tracking a popup) finishes
