@@ -400,4 +400,28 @@ TEST_F(MenuTest, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
     EXPECT_EQ(window.Run(), IDCANCEL);
 }
 
+// Desktops keep Alt+Space for their own window menu; Alt+Hyphen reaches the program's.
+TEST_F(MenuTest, AltHyphenOpensTheSystemMenuAsAltSpaceDoes)
+{
+    TestWindow window(kDialog, kStyle);
+    MenuHandle system = GetSystemMenu(window.hwnd, FALSE);
+    ASSERT_NE(system, nullptr);
+    AppendMenuA(system, MF_STRING, 0x0010, "&About OstrelDemo...");
+    window.onShown = [&] {
+        QWidget* dialog = window.Window();
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Minus}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            ASSERT_TRUE(qt_test::Activate(dialog));
+            QTest::keyClick(dialog, key, Qt::AltModifier);
+            ASSERT_TRUE(qt_test::WaitFor([] { return OpenPopup() != nullptr; }, 1000));
+            EXPECT_EQ(OpenPopup()->actions().back()->text(), QStringLiteral("&About OstrelDemo..."));
+            CloseMenus();
+        }
+        // Without a system menu neither key opens anything.
+        EXPECT_TRUE(window.Of(WM_SYSCOMMAND).empty());
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+}
+
 } // namespace
