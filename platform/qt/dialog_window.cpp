@@ -1,9 +1,11 @@
 #include "platform/qt/dialog_window_p.h"
 
+#include "platform/images.h"
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
 #include "platform/qt/model_menu_p.h"
 #include "platform/window.h"
+#include "platform/window_menu.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

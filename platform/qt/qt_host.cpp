@@ -32,12 +32,6 @@ namespace platform::qt {
 
 namespace {
 
-// Device capabilities this host answers beyond the pixels per inch.
-constexpr int HORZRES = 8;
-constexpr int VERTRES = 10;
-constexpr int BITSPIXEL = 12;
-constexpr int PLANES = 14;
-
 // A caption's height where no window manager tells the real one (Windows' classic value).
 constexpr int kDefaultCaptionHeight = 18;
 
@@ -261,7 +255,8 @@ INT_PTR QtHost::RunModal(HWND window)
 void QtHost::EndModal(HWND window, INT_PTR result)
 {
     auto it = m_impl->running.find(window);
-    if (it == m_impl->running.end())
+    // The first end of a run decides, whatever the loop still handles before it stops.
+    if (it == m_impl->running.end() || it->second->ended)
         return;
     it->second->ended = true;
     it->second->result = result;
@@ -307,12 +302,17 @@ bool QtHost::PrintDialog(PrintDialogRequest& request)
 
 // ---- menus
 
-UINT QtHost::TrackPopup(MenuHandle popup, UINT, POINT screen, HWND owner)
+std::optional<UINT> QtHost::TrackPopup(MenuHandle popup, UINT, POINT screen, HWND owner)
 {
     if (!IsMenu(popup))
-        return 0;
+        return std::nullopt;
     ModelMenu menu(popup, owner, MenuDelivery::ReturnOnly, m_impl->ParentFor(owner));
-    return ActionCommand(menu.exec(QPoint(screen.x, screen.y)));
+    bool shown = false;
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&shown] { shown = true; });
+    const UINT command = ActionCommand(menu.exec(QPoint(screen.x, screen.y)));
+    if (!shown)
+        return std::nullopt;
+    return command;
 }
 
 void QtHost::MenuBarChanged(HWND window)

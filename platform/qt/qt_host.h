@@ -30,7 +30,7 @@ public:
     bool FontDialog(FontDialogRequest& request) override;
     bool PrintDialog(PrintDialogRequest& request) override;
 
-    UINT TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
+    std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
 
     void MenuBarChanged(HWND window) override;
     void IconChanged(HWND window) override;

@@ -1,5 +1,7 @@
 #include "platform/testing/menu_dump.h"
 
+#include "platform/bitmaps.h"
+#include "platform/images.h"
 #include "platform/resources.h"
 
 #include <cstdio>
@@ -69,6 +71,7 @@ std::string State(UINT flags)
     } kNamed[] = {
         {MF_CHECKED, "checked"},         {MF_GRAYED, "grayed"},       {MF_DISABLED, "disabled"},
         {MF_MENUBARBREAK, "menubarbreak"}, {MF_MENUBREAK, "menubreak"}, {MF_OWNERDRAW, "ownerdraw"},
+        {MF_HILITE, "hilite"},           {MF_DEFAULT, "default"},
     };
     std::string out;
     // What kind of entry it is shows in the line's first word already.

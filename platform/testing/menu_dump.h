@@ -53,7 +53,7 @@ BitmapNamer ResourceBitmapNamer(std::vector<std::pair<int, std::string>> names);
 // no namer names, "dead" for a handle that no longer holds a bitmap, "none" without a mark, and
 // "unchecked/checked" when its two marks differ. A popup or separator shows a ball only when it
 // has a mark. Then the state: " checked", " grayed", " disabled", " menubarbreak",
-// " menubreak", " ownerdraw", and " flags=0x…" for any other bits.
+// " menubreak", " ownerdraw", " hilite", " default", and " flags=0x…" for any other bits.
 std::string DumpMenu(const MenuSnapshot& menu, const BitmapNamer& nameBitmap = {});
 // The ball column for one mark: the namer's name, "bitmap", "dead" or "none" as above.
 std::string MarkName(HBITMAP bitmap, const BitmapNamer& nameBitmap = {});

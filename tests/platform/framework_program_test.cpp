@@ -117,9 +117,13 @@ TEST_F(ProgramDialogs, MainDialogGetsItsMenuBarSystemMenuAndIcons)
   item 57664 "&About..." none
 }
 )");
-    EXPECT_EQ(systemMenu, R"(item 61456 "&Move" none
+    EXPECT_EQ(systemMenu, R"(item 61728 "&Restore" none grayed
+item 61456 "&Move" none
+item 61440 "&Size" none grayed
+item 61472 "Mi&nimize" none grayed
+item 61488 "Ma&ximize" none grayed
 separator
-item 61536 "&Close\tAlt+F4" none
+item 61536 "&Close\tAlt+F4" none default
 separator
 item 16 "&About OstrelDemo..." none
 )");

@@ -1,6 +1,7 @@
 // The tests' one notation for menus: every kind of entry, the quoting of texts, the ball column
 // with and without a namer, and the state flags.
 
+#include "platform/bitmaps.h"
 #include "platform/menu.h"
 #include "platform/testing/menu_dump.h"
 #include "platform/testing/test_resources.h"
@@ -176,6 +177,7 @@ TEST_F(MenuSnapshotDump, StateFlagsFollowInAFixedOrder)
         {__LINE__, MF_GRAYED | MF_DISABLED, R"(item 7 "x" none grayed disabled)"},
         {__LINE__, MF_MENUBARBREAK, R"(item 7 "x" none menubarbreak)"},
         {__LINE__, MF_MENUBREAK | MF_OWNERDRAW, R"(item 7 "x" none menubreak ownerdraw)"},
+        {__LINE__, MF_HILITE | MF_DEFAULT, R"(item 7 "x" none hilite default)"},
         {__LINE__, MF_BITMAP | MF_CHECKED, R"(item 7 "x" none checked flags=0x0004)"},
         {__LINE__, MF_SEPARATOR | MF_GRAYED, R"(separator grayed)"},
     };

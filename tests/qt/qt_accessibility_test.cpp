@@ -8,6 +8,7 @@
 
 #include "platform/menu.h"
 #include "platform/testing/test_resources.h"
+#include "platform/window_menu.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,8 +4,10 @@
 
 #include "qt_test_support.h"
 
+#include "platform/icons.h"
 #include "platform/menu.h"
 #include "platform/testing/test_resources.h"
+#include "platform/window_menu.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -321,6 +323,27 @@ TEST_F(DialogTest, EndingDuringInitDialogNeverShowsTheWindow)
     EXPECT_EQ(window.Run(), 7);
     EXPECT_TRUE(window.Of(WM_PAINT).empty());
     EXPECT_EQ(window.Window(), nullptr);
+}
+
+TEST_F(DialogTest, TheFirstEndOfARunDecidesItsResult)
+{
+    // OK pressed, then a close that the loop handles before it stops: the dialog ended with OK.
+    TestWindow window(kMainDialog, kDialogStyle);
+    window.onShown = [&] {
+        window.End(IDOK);
+        window.End(IDCANCEL);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+    TestWindow early(kMainDialog, kDialogStyle);
+    early.handler = [&](UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != WM_INITDIALOG)
+            return false;
+        early.End(3);
+        early.End(4);
+        result = TRUE;
+        return true;
+    };
+    EXPECT_EQ(early.Run(), 3);
 }
 
 TEST_F(DialogTest, MissingTemplateOrARunningWindowIsRefused)

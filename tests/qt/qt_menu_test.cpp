@@ -4,8 +4,10 @@
 
 #include "qt_test_support.h"
 
+#include "platform/bitmaps.h"
 #include "platform/menu.h"
 #include "platform/testing/test_resources.h"
+#include "platform/window_menu.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -324,14 +326,16 @@ TEST_F(MenuWidgets, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPosting
                     qt_test::WaitFor([] { return true; }, 0);
                 }
             });
-            const UINT chosen = qt_test::Host().TrackPopup(popup, TPM_RIGHTBUTTON, POINT{at.x(), at.y()}, window.hwnd);
-            EXPECT_EQ(chosen, c.expected);
+            const std::optional<UINT> chosen =
+                qt_test::Host().TrackPopup(popup, TPM_RIGHTBUTTON, POINT{at.x(), at.y()}, window.hwnd);
+            EXPECT_EQ(chosen, std::optional<UINT>(c.expected)) << "shown, also when dismissed";
             EXPECT_EQ(shownAt, at);
             qt_test::WaitFor([] { return false; }, 50);
             EXPECT_TRUE(window.Of(WM_COMMAND).empty()) << "the host itself must not deliver it";
             DestroyMenu(bar);
         }
-        EXPECT_EQ(qt_test::Host().TrackPopup(reinterpret_cast<MenuHandle>(0x7777), 0, POINT{0, 0}, window.hwnd), 0u);
+        EXPECT_FALSE(qt_test::Host().TrackPopup(reinterpret_cast<MenuHandle>(0x7777), 0, POINT{0, 0}, window.hwnd))
+            << "not shown";
         window.End(IDOK);
     };
     EXPECT_EQ(window.Run(), IDOK);
@@ -364,6 +368,14 @@ TEST_F(MenuWidgets, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
         }
         EXPECT_EQ(shown, model);
         EXPECT_EQ(shown.back(), QStringLiteral("&About OstrelDemo..."));
+        // What a dialog frame does not allow shows disabled; Close is the menu's default.
+        QStringList enabled;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                enabled.append(a->text());
+        EXPECT_EQ(enabled, (QStringList{"&Move", "&Close\tAlt+F4", "&About OstrelDemo..."}));
+        ASSERT_NE(menu->defaultAction(), nullptr);
+        EXPECT_EQ(menu->defaultAction()->text(), QStringLiteral("&Close\tAlt+F4"));
 
         QTest::keyClick(menu, Qt::Key_A);
         ASSERT_TRUE(qt_test::WaitFor([&] { return !window.Of(WM_SYSCOMMAND).empty(); }));
