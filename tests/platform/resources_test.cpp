@@ -6,6 +6,7 @@
 #include "platform/images.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
+#include "platform/testing/menu_dump.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
 
@@ -165,30 +166,8 @@ TEST_F(ProgramResources, TheIconControlNamesALoadableIcon)
 
 // ---- [SECTION] menus
 
-// "text id" for commands, "text { ... }" for popups, "---" for separators.
-std::string Dump(MenuHandle menu, int depth = 4)
-{
-    std::string out;
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        const std::optional<MenuEntry> e = platform::ReadMenuEntry(menu, i);
-        if (!e)
-            return out + "?";
-        if (i)
-            out += ", ";
-        if (e->IsSeparator())
-            out += "---";
-        else if (e->IsPopup())
-            out += e->text + " {" + (depth > 0 ? Dump(e->popup, depth - 1) : "...") + "}";
-        else
-            out += e->text + " " + std::to_string(e->command);
-        if (e->IsChecked())
-            out += " checked";
-        if (!e->IsEnabled())
-            out += " grayed";
-    }
-    return out;
-}
+// The menu in the tests' one notation (platform/testing/menu_dump.h).
+std::string Dump(MenuHandle menu) { return platform::testing::DumpMenu(menu); }
 
 TEST_F(ProgramResources, MenuTemplatesLoadAsMenuBars)
 {
@@ -197,8 +176,16 @@ TEST_F(ProgramResources, MenuTemplatesLoadAsMenuBars)
         const char* dump;
     };
     const Row rows[] = {
-        {IDR_MAINMENU, "&Menu {&Load... 32769, &Remove 32772, &About... 57664}"},
-        {IDR_ITEMS_MENU, "Ostrel {Dummy 32771}"},
+        {IDR_MAINMENU, R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)"},
+        {IDR_ITEMS_MENU, R"(popup "Ostrel" {
+  item 32771 "Dummy" none
+}
+)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -223,7 +210,8 @@ TEST_F(ProgramResources, EachLoadIsANewMenu)
     EXPECT_NE(a, b);
     EXPECT_NE(GetSubMenu(a, 0), GetSubMenu(b, 0));
     RemoveMenu(GetSubMenu(a, 0), 0, MF_BYPOSITION);
-    EXPECT_EQ(Dump(b), "Ostrel {Dummy 32771}") << "changing one load leaves the other";
+    EXPECT_EQ(Dump(b), "popup \"Ostrel\" {\n  item 32771 \"Dummy\" none\n}\n")
+        << "changing one load leaves the other";
     DestroyMenu(a);
     DestroyMenu(b);
 }
@@ -440,7 +428,15 @@ TEST(Resources, ATestSetReplacesTheProgramsSet)
 
     const MenuHandle menu = LoadMenuA(IDR_MAINMENU);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Dump(menu), "Outer {Gray 5 grayed, Inner {Leaf 7 checked, ---}}, Bar item 3");
+    EXPECT_EQ(Dump(menu), R"(popup "Outer" {
+  item 5 "Gray" none grayed
+  popup "Inner" {
+    item 7 "Leaf" none checked
+    separator
+  }
+}
+item 3 "Bar item" none
+)");
     DestroyMenu(menu);
     EXPECT_EQ(LoadMenuA(IDR_ITEMS_MENU), nullptr) << "the program's menus are gone";
     EXPECT_EQ(platform::FindDialogTemplate(IDD_MAIN_DIALOG), nullptr);
