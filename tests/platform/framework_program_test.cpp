@@ -157,19 +157,20 @@ item 57664 "&About..." none
 TEST_F(ProgramDialogs, TheWaysTheMainDialogEnds)
 {
     struct Case {
+        int line;
         const char* name;
         std::function<void(HWND)> action;
         INT_PTR result;
     };
     const Case cases[] = {
-        {"OK button", [](HWND h) { SendCommand(h, IDOK); }, IDOK},
-        {"Escape", [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
-        {"title-bar close", [](HWND h) { SendSysCommand(h, SC_CLOSE); }, IDCANCEL},
-        {"Alt+F4 from the system menu", [](HWND h) { SendSysCommand(h, SC_CLOSE | 0x3); },
+        {__LINE__, "OK button", [](HWND h) { SendCommand(h, IDOK); }, IDOK},
+        {__LINE__, "Escape", [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
+        {__LINE__, "title-bar close", [](HWND h) { SendSysCommand(h, SC_CLOSE); }, IDCANCEL},
+        {__LINE__, "Alt+F4 from the system menu", [](HWND h) { SendSysCommand(h, SC_CLOSE | 0x3); },
          IDCANCEL},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         ScriptedHost host;
         CChromeDlg dialog;
         host.ExpectDialog(IDD_MAIN_DIALOG, c.action, 99);

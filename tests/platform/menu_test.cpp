@@ -36,6 +36,7 @@ protected:
 // ---- [SECTION] insertion
 
 struct InsertCase {
+    int line;
     const char* name;
     UINT position;
     const char* expected;
@@ -44,39 +45,39 @@ struct InsertCase {
 TEST_F(MenuTest, InsertByPositionStandsBeforeTheEntryThatHeldIt)
 {
     const InsertCase cases[] = {
-        {"first", 0, R"(item 9 "New" none
+        {__LINE__, "first", 0, R"(item 9 "New" none
 item 1 "A" none
 item 2 "B" none
 item 3 "C" none
 )"},
-        {"middle", 1, R"(item 1 "A" none
+        {__LINE__, "middle", 1, R"(item 1 "A" none
 item 9 "New" none
 item 2 "B" none
 item 3 "C" none
 )"},
-        {"last", 2, R"(item 1 "A" none
+        {__LINE__, "last", 2, R"(item 1 "A" none
 item 2 "B" none
 item 9 "New" none
 item 3 "C" none
 )"},
-        {"at the end", 3, R"(item 1 "A" none
+        {__LINE__, "at the end", 3, R"(item 1 "A" none
 item 2 "B" none
 item 3 "C" none
 item 9 "New" none
 )"},
-        {"past the end", 77, R"(item 1 "A" none
+        {__LINE__, "past the end", 77, R"(item 1 "A" none
 item 2 "B" none
 item 3 "C" none
 item 9 "New" none
 )"},
-        {"minus one", UINT(-1), R"(item 1 "A" none
+        {__LINE__, "minus one", UINT(-1), R"(item 1 "A" none
 item 2 "B" none
 item 3 "C" none
 item 9 "New" none
 )"},
     };
     for (const InsertCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         MenuHandle menu = CreatePopupMenu();
         ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 1, "A"));
         ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 2, "B"));
@@ -165,19 +166,20 @@ TEST_F(MenuTest, GetMenuStateReadsAsTheOriginalPlatformDoes)
     AppendMenuA(menu, MF_STRING | MF_HILITE, 2, "Hilite");
     AppendMenuA(menu, MF_STRING | MF_DEFAULT, 3, "Default");
     struct Case {
+        int line;
         UINT position;
         UINT state;
     };
     const Case cases[] = {
-        {0, (3u << 8) | MF_POPUP},              // a popup's count in the high byte
-        {1, MF_POPUP | MF_GRAYED},
-        {2, (300u << 8) | MF_POPUP},            // more than a byte holds: not cut here
-        {3, MF_CHECKED | MF_GRAYED},
-        {4, MF_HILITE},
-        {5, MF_DEFAULT},
+        {__LINE__, 0, (3u << 8) | MF_POPUP},              // a popup's count in the high byte
+        {__LINE__, 1, MF_POPUP | MF_GRAYED},
+        {__LINE__, 2, (300u << 8) | MF_POPUP},            // more than a byte holds: not cut here
+        {__LINE__, 3, MF_CHECKED | MF_GRAYED},
+        {__LINE__, 4, MF_HILITE},
+        {__LINE__, 5, MF_DEFAULT},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.position);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.position);
         EXPECT_EQ(GetMenuState(menu, c.position, MF_BYPOSITION), c.state);
     }
     // Marks and state leave the highlight alone.
@@ -256,13 +258,19 @@ TEST_F(MenuTest, GetMenuStringCopiesAndTruncates)
     MenuHandle menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, 7, "&Load...");
     struct Case {
+        int line;
         int maxCount;
         int expectedReturn;
         const char* expectedText;
     };
-    const Case cases[] = {{64, 8, "&Load..."}, {9, 8, "&Load..."}, {8, 7, "&Load.."}, {1, 0, ""}};
+    const Case cases[] = {
+        {__LINE__, 64, 8, "&Load..."},
+        {__LINE__, 9, 8, "&Load..."},
+        {__LINE__, 8, 7, "&Load.."},
+        {__LINE__, 1, 0, ""},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.maxCount);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.maxCount);
         std::array<char, 80> buffer;
         buffer.fill('#');
         EXPECT_EQ(GetMenuStringA(menu, 0, buffer.data(), c.maxCount, MF_BYPOSITION), c.expectedReturn);
@@ -537,15 +545,19 @@ TEST_F(MenuTest, PopupInsertsThatWouldMakeALoopAreRefused)
     ASSERT_TRUE(AppendMenuA(b, MF_POPUP, AsId(c), "c"));
     ASSERT_TRUE(AppendMenuA(a, MF_POPUP, AsId(b), "b"));
     struct Case {
+        int line;
         const char* name;
         MenuHandle target;
         MenuHandle popup;
     };
     const Case cases[] = {
-        {"itself", a, a}, {"its parent", b, a}, {"its grandparent", c, a}, {"leaf into itself", c, c},
+        {__LINE__, "itself", a, a},
+        {__LINE__, "its parent", b, a},
+        {__LINE__, "its grandparent", c, a},
+        {__LINE__, "leaf into itself", c, c},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
+        const ::testing::ScopedTrace trace(__FILE__, k.line, k.name);
         EXPECT_FALSE(InsertMenuA(k.target, 0, MF_BYPOSITION | MF_POPUP, AsId(k.popup), "loop"));
     }
     EXPECT_EQ(GetMenuItemCount(a), 1);
@@ -592,16 +604,21 @@ TEST_F(MenuTest, EveryOperationRefusesBadHandles)
     AppendMenuA(live, MF_STRING, 1, "A");
     const std::string before = Dump(live);
 
-    const std::pair<const char*, MenuHandle> handles[] = {
-        {"null", nullptr},
-        {"destroyed", destroyed},
-        {"made up", MadeUp(0xDEADBEEF)},
-        {"made up, menu-shaped", MadeUp((std::uintptr_t{1} << 32) | (std::uintptr_t{0x4D} << 24) | 1)},
-        {"live menu, other generation", MadeUp(reinterpret_cast<std::uintptr_t>(live) + (std::uintptr_t{1} << 32))},
-        {"odd pointer", MadeUp(reinterpret_cast<std::uintptr_t>(&before))},
+    const struct {
+        int line;
+        const char* name;
+        MenuHandle bad;
+    } handles[] = {
+        {__LINE__, "null", nullptr},
+        {__LINE__, "destroyed", destroyed},
+        {__LINE__, "made up", MadeUp(0xDEADBEEF)},
+        {__LINE__, "made up, menu-shaped", MadeUp((std::uintptr_t{1} << 32) | (std::uintptr_t{0x4D} << 24) | 1)},
+        {__LINE__, "live menu, other generation",
+         MadeUp(reinterpret_cast<std::uintptr_t>(live) + (std::uintptr_t{1} << 32))},
+        {__LINE__, "odd pointer", MadeUp(reinterpret_cast<std::uintptr_t>(&before))},
     };
-    for (const auto& [name, bad] : handles) {
-        SCOPED_TRACE(name);
+    for (const auto& [line, name, bad] : handles) {
+        const ::testing::ScopedTrace trace(__FILE__, line, name);
         if (bad && bad != destroyed && IsMenu(bad))
             continue; // the menu-shaped guess happened to name a live menu of another test
         char buffer[8] = "x";

@@ -61,6 +61,7 @@ struct ControlRow {
 };
 
 struct DialogRow {
+    int line;
     int id;
     const char* caption;
     int cx, cy;
@@ -72,7 +73,7 @@ struct DialogRow {
 constexpr DWORD kButton = BS_DEFPUSHBUTTON | WS_TABSTOP;
 
 const DialogRow kDialogs[] = {
-    {IDD_MAIN_DIALOG,
+    {__LINE__, IDD_MAIN_DIALOG,
      "OstrelDemo",
      294,
      134,
@@ -93,7 +94,7 @@ const DialogRow kDialogs[] = {
           "You can also use right-click menu to see that it can be load into a popup menu as well.", 0, 17, 84,
           200, 23, SS_LEFT},
      }},
-    {IDD_ABOUTBOX,
+    {__LINE__, IDD_ABOUTBOX,
      "About OstrelDemo",
      229,
      87,
@@ -111,7 +112,7 @@ const DialogRow kDialogs[] = {
 TEST_F(ProgramResources, DialogTemplatesHoldTheirControls)
 {
     for (const DialogRow& row : kDialogs) {
-        SCOPED_TRACE(row.caption);
+        const ::testing::ScopedTrace trace(__FILE__, row.line, row.caption);
         const DialogTemplate* d = platform::FindDialogTemplate(row.id);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->id, row.id);
@@ -172,23 +173,24 @@ std::string Dump(MenuHandle menu) { return platform::testing::DumpMenu(menu); }
 TEST_F(ProgramResources, MenuTemplatesLoadAsMenuBars)
 {
     struct Row {
+        int line;
         int id;
         const char* dump;
     };
     const Row rows[] = {
-        {IDR_MAINMENU, R"(popup "&Menu" {
+        {__LINE__, IDR_MAINMENU, R"(popup "&Menu" {
   item 32769 "&Load..." none
   item 32772 "&Remove" none
   item 57664 "&About..." none
 }
 )"},
-        {IDR_ITEMS_MENU, R"(popup "Ostrel" {
+        {__LINE__, IDR_ITEMS_MENU, R"(popup "Ostrel" {
   item 32771 "Dummy" none
 }
 )"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.id);
+        const ::testing::ScopedTrace trace(__FILE__, row.line, row.id);
         const MenuHandle menu = LoadMenuA(row.id);
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(platform::IsMenuBar(menu));
@@ -249,18 +251,19 @@ double Hue(std::uint32_t argb)
 TEST_F(ProgramResources, BallsAreTwelvePixelsOnTheirBackground)
 {
     struct Row {
+        int line;
         int id;
         const char* name;
         std::uint32_t tone;
     };
     const Row rows[] = {
-        {IDB_BALL_GREEN, "green", 0xFF00B000},
-        {IDB_BALL_ORANGE, "amber", 0xFFFFBF00},
-        {IDB_BALL_RED, "red", 0xFFFF3F00},
+        {__LINE__, IDB_BALL_GREEN, "green", 0xFF00B000},
+        {__LINE__, IDB_BALL_ORANGE, "amber", 0xFFFFBF00},
+        {__LINE__, IDB_BALL_RED, "red", 0xFFFF3F00},
     };
     constexpr std::uint32_t kBackground = 0xFFC0DCC0; // red 192, green 220, blue 192
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
+        const ::testing::ScopedTrace trace(__FILE__, row.line, row.name);
         const platform::ImageResource* resource = platform::FindBitmapResource(row.id);
         ASSERT_NE(resource, nullptr);
         ASSERT_GT(resource->bytes.size(), 54u);
