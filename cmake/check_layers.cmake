@@ -11,8 +11,6 @@ cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "check_layers: give the source tree as -DSOURCE_DIR=<path>")
 endif()
-cmake_path(ABSOLUTE_PATH SOURCE_DIR NORMALIZE OUTPUT_VARIABLE root)
-string(REGEX REPLACE "/+$" "" root "${root}")
 
 # ---- [SECTION] what each file is
 # The zone of a file in the tree, by its path relative to the root; the first match wins.
@@ -122,45 +120,10 @@ set(uses_bench menu ${platform_all} platform_qt res_ids res test_support benchma
 set(uses_fuzz menu checker tests_menu test_support)
 
 # ---- [SECTION] the files
-set(skipped "^(\\.git|build)(/|$)")
-if(DEFINED BINARY_DIR)
-  cmake_path(ABSOLUTE_PATH BINARY_DIR NORMALIZE OUTPUT_VARIABLE binary)
-  string(REGEX REPLACE "/+$" "" binary "${binary}")
-  cmake_path(IS_PREFIX root "${binary}" binary_inside)
-  if(binary_inside AND NOT binary STREQUAL root)
-    file(RELATIVE_PATH binary_rel "${root}" "${binary}")
-    string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" binary_rel "${binary_rel}")
-    set(skipped "${skipped}|^${binary_rel}(/|$)")
-  endif()
-endif()
-
-set(extensions c cc cpp cxx h hh hpp hxx inl ipp)
-set(files)
-file(GLOB entries LIST_DIRECTORIES true RELATIVE "${root}" "${root}/*")
-foreach(entry IN LISTS entries)
-  if(entry MATCHES "${skipped}")
-    continue()
-  endif()
-  if(IS_DIRECTORY "${root}/${entry}")
-    # A build folder anywhere (an out-of-preset one, say) holds generated code, not ours.
-    if(EXISTS "${root}/${entry}/CMakeCache.txt")
-      continue()
-    endif()
-    foreach(ext IN LISTS extensions)
-      file(GLOB_RECURSE found RELATIVE "${root}" "${root}/${entry}/*.${ext}")
-      list(APPEND files ${found})
-    endforeach()
-  else()
-    foreach(ext IN LISTS extensions)
-      if(entry MATCHES "\\.${ext}$")
-        list(APPEND files "${entry}")
-      endif()
-    endforeach()
-  endif()
-endforeach()
-list(FILTER files EXCLUDE REGEX "${skipped}")
-list(REMOVE_DUPLICATES files)
-list(SORT files)
+include(${CMAKE_CURRENT_LIST_DIR}/source_files.cmake)
+ostrel_source_files(files ROOT "${SOURCE_DIR}" BINARY_DIR "${BINARY_DIR}"
+  PATTERNS *.c *.cc *.cpp *.cxx *.h *.hh *.hpp *.hxx *.inl *.ipp)
+set(root "${files_ROOT}")
 
 # ---- [SECTION] the check
 set(errors 0)
