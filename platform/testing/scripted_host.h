@@ -53,7 +53,7 @@ public:
     ScriptedHost(const ScriptedHost&) = delete;
     ScriptedHost& operator=(const ScriptedHost&) = delete;
 
-    // ---- the script, in the order of the calls
+    // ---- [SECTION] the script, in the order of the calls
     // Each takes the caller's position (left to its default), so that a failure points at the
     // line of the test that queued the expectation.
     using Where = std::source_location;
@@ -86,7 +86,7 @@ public:
     // Delivers the posted messages now, as the host does after each scripted step.
     void DeliverPosted();
 
-    // ---- what was shown, in order
+    // ---- [SECTION] what was shown, in order
     struct DialogRecord {
         HWND window = nullptr;
         int templateId = 0;
@@ -122,7 +122,7 @@ public:
     std::vector<DrawnIcon> drawnIcons;
     int postedMessages = 0;
 
-    // ---- geometry, the same for every window; change freely
+    // ---- [SECTION] geometry, the same for every window; change freely
     RECT windowRect{100, 100, 548, 400};
     RECT clientRect{0, 0, 442, 256};
     POINT clientOrigin{103, 141};
@@ -134,7 +134,7 @@ public:
                                      {SM_CYICON, 32},     {SM_CYMENU, 19}};
     std::map<int, int> deviceCaps{{LOGPIXELSX, 96}, {LOGPIXELSY, 96}};
 
-    // ---- Host
+    // ---- [SECTION] Host
     INT_PTR RunModal(HWND dialog) override;
     void EndModal(HWND dialog, INT_PTR result) override;
     int MessageBox(const MessageBoxRequest& request) override;

@@ -197,7 +197,7 @@ TEST(OstrelPopupOnQt, RemovingThePopupTakesItOffTheShownBar)
     theApp.m_pMainWnd = nullptr;
 }
 
-// ---- items far down a large tree
+// ---- [SECTION] items far down a large tree
 
 // The command dialog as the Qt host shows it; `onShown` runs inside its modal loop.
 class QtCommandDlg : public command_test::CCommandDlg {

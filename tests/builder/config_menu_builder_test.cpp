@@ -30,7 +30,7 @@ const char* const kSample = "// sample configuration\r\n"
                             "ITEM Quit demo\r\n"
                             "FUNCTION none\r\n";
 
-// ---- building into any popup
+// ---- [SECTION] building into any popup
 
 TEST_F(BuilderTest, PopulateInsertsTheTreeAboveWhatThePopupHeld)
 {
@@ -124,7 +124,7 @@ TEST_F(BuilderTest, AnEmptyTreeLeavesThePopupAsItWas)
     DestroyMenu(popup);
 }
 
-// ---- the ball by first letter
+// ---- [SECTION] the ball by first letter
 
 struct BallCase {
     int line;
@@ -222,7 +222,7 @@ TEST_F(BuilderTest, SetItemBitmapMarksOnlyTheFirstEntryAndIgnoresOtherNumbers)
     DestroyMenu(popup);
 }
 
-// ---- the menu bar
+// ---- [SECTION] the menu bar
 
 TEST_F(BuilderTest, AddToMenuBarPutsTheOstrelPopupRightOfMenuAndRemoveTakesItOff)
 {
@@ -314,7 +314,7 @@ TEST_F(BuilderTest, RemoveFromMenuBarMatchesTheTitleExactly)
     EXPECT_EQ(Dump(Bar()), before);
 }
 
-// ---- failure paths change nothing
+// ---- [SECTION] failure paths change nothing
 
 enum class Missing { Tree, MainWindow, MenuBar, Template };
 
@@ -391,7 +391,7 @@ TEST_F(BuilderTest, RemoveFromAWindowWithoutMenuBarFails)
     EXPECT_FALSE(menu.RemoveFromMenuBar());
 }
 
-// ---- size
+// ---- [SECTION] size
 
 TEST_F(BuilderTest, DeeplyNestedBranchesBuildAndDestroyWithoutExhaustingTheStack)
 {

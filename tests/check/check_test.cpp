@@ -70,7 +70,7 @@ std::vector<Case> Cases()
 {
     const std::string strLong = "ITEM " + std::string(1100, 'x') + "\n";
     return {
-        // ---- exit status 0
+        // ---- [SECTION] exit status 0
         {__LINE__, "a clean file", {{"a.dat", "ITEM Open\r\nCOMMENT c\r\nFUNCTION file_open\r\nSEPARATOR\r\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"Open\" \"c\" FILE_OPEN amber\nseparator\n", 0},
         {__LINE__, "a relative path is taken from the current folder", {{"sub/a.dat", "ITEM x\n"}}, {"sub/a.dat"},
@@ -79,7 +79,7 @@ std::vector<Case> Cases()
          "== -a.dat\nseparator\n", 0},
         {__LINE__, "--help", {}, {"--help"}, "", 0},
 
-        // ---- exit status 1, one case per diagnostic
+        // ---- [SECTION] exit status 1, one case per diagnostic
         {__LINE__, "unknown-function, an empty function too",
          {{"a.dat", "ITEM a\nFUNCTION zoom\nITEM b\nCOMMENT c\nFUNCTION\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"a\" \"NONE\" ZOOM green\nitem 1 \"b\" \"c\" \"\" green\n"
@@ -183,7 +183,7 @@ std::vector<Case> Cases()
          "b.dat:1: warning: END_BRANCH with no branch open closes nothing [stray-end-branch]\n",
          1},
 
-        // ---- exit status 2
+        // ---- [SECTION] exit status 2
         {__LINE__, "a missing file", {}, {"missing.dat"}, "missing.dat: error: no such file\n", 2},
         {__LINE__, "a folder", {{"folder.dat/inside.dat", ""}}, {"folder.dat"}, "folder.dat: error: is a folder\n", 2},
         {__LINE__, "an unreadable file among readable ones", {{"a.dat", "SEPARATOR\n"}, {"b.dat", "END_BRANCH\nSEPARATOR\n"}},
@@ -234,7 +234,7 @@ TEST(Checker, AFileWithoutReadPermissionIsReportedAsSuch)
     EXPECT_EQ(result, AsUser::Held);
 }
 
-// ---- the JSON form ---------------------------------------------------------------------------
+// ---- [SECTION] the JSON form
 
 TEST(Checker, JsonFormMatchesItsGoldenFile)
 {
@@ -244,7 +244,7 @@ TEST(Checker, JsonFormMatchesItsGoldenFile)
     EXPECT_EQ(run.strErr, "");
 }
 
-// ---- the examples ----------------------------------------------------------------------------
+// ---- [SECTION] the examples
 
 // Clean but for the one unknown function it shows on purpose.
 TEST(Checker, TheTourWarnsOfItsUnknownFunctionOnly)
@@ -274,7 +274,7 @@ TEST(Checker, ThePitfallsFileShowsEachPitfall)
     EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / "pitfalls.out"));
 }
 
-// ---- one loader ------------------------------------------------------------------------------
+// ---- [SECTION] one loader
 
 TEST(Checker, BuildsTheTreeThatTheProgramLoads)
 {
@@ -298,7 +298,7 @@ TEST(Checker, BuildsTheTreeThatTheProgramLoads)
     }
 }
 
-// ---- the library's formatting ----------------------------------------------------------------
+// ---- [SECTION] the library's formatting
 
 TEST(Checker, FormatsDiagnosticsLikeACompiler)
 {

@@ -13,7 +13,7 @@
 
 using namespace std::string_literals;
 
-// ---- the ball by first letter ----------------------------------------------------------------
+// ---- [SECTION] the ball by first letter
 
 TEST(ItemBall, FirstCharacterChoosesTheBall)
 {
@@ -43,7 +43,7 @@ TEST(ItemBall, FirstCharacterChoosesTheBall)
     EXPECT_EQ(BallName(ItemBall::None), "none");
 }
 
-// ---- the dump --------------------------------------------------------------------------------
+// ---- [SECTION] the dump
 
 using test_support::RunOnSmallStack;
 

@@ -87,7 +87,7 @@ std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 std::vector<Case> StatementCases()
 {
     return {
-        // ---- the statements
+        // ---- [SECTION] the statements
         {__LINE__, "empty file", "", ""},
         {__LINE__, "only comments", "// one\n# two\n  // ITEM hidden\n", ""},
         {__LINE__, "blank lines, free text and stray follow-up keywords",
@@ -125,7 +125,7 @@ std::vector<Case> StatementCases()
         {__LINE__, "branch name may hold other keywords", "BEGIN_BRANCH\nBRANCH_NAME ITEM x\nEND_BRANCH\n",
          "branch \"ITEM x\" {\n}\n"},
 
-        // ---- rule order
+        // ---- [SECTION] rule order
         {__LINE__, "an ITEM line with # is skipped, and its follow-up lines with it",
          "ITEM #1\nCOMMENT c\nFUNCTION f\n", ""},
         {__LINE__, "an ITEM line with // is skipped", "ITEM a // note\nFUNCTION f\n", ""},
@@ -142,7 +142,7 @@ std::vector<Case> StatementCases()
         {__LINE__, "only ASCII letters of a function are upper-cased", "ITEM x\nFUNCTION aZ9_\xe9\xff-b\n",
          "item 0 \"x\" \"NONE\" \"AZ9_\\xE9\\xFF-B\" red\n"},
 
-        // ---- values
+        // ---- [SECTION] values
         {__LINE__, "a keyword that ends the line gives an empty value", "ITEM x\nCOMMENT\nFUNCTION\n",
          "item 0 \"x\" \"\" \"\" red\n"},
         {__LINE__, "a keyword and one space give an empty value", "ITEM x\nCOMMENT \nFUNCTION \n",
@@ -162,7 +162,7 @@ std::vector<Case> StatementCases()
         {__LINE__, "NUL bytes are ordinary characters", "ITEM a\0b\nFUNCTION x\0y\n"s,
          "item 0 \"a\\x00b\" \"NONE\" \"X\\x00Y\" green\n"},
 
-        // ---- follow-up lines are never swallowed
+        // ---- [SECTION] follow-up lines are never swallowed
         {__LINE__, "two ITEM lines in a row give two items", "ITEM a\nITEM b\n",
          "item 0 \"a\" \"NONE\" NONE green\nitem 1 \"b\" \"NONE\" NONE green\n"},
         {__LINE__, "items with and without follow-ups, in a row",
@@ -196,7 +196,7 @@ std::vector<Case> StatementCases()
          "BEGIN_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME in\nEND_BRANCH\nSEPARATOR\nEND_BRANCH\n",
          "branch \"NONE\" {\n  branch \"in\" {\n  }\n  separator\n}\n"},
 
-        // ---- line ends
+        // ---- [SECTION] line ends
         {__LINE__, "bare line feeds keep every character",
          "ITEM Open\nCOMMENT text\nFUNCTION f\n", "item 0 \"Open\" \"text\" F amber\n", Ends::AsWritten},
         {__LINE__, "CR LF drops the carriage return", "ITEM Open\r\nCOMMENT text\r\nFUNCTION f\r\n",
@@ -210,7 +210,7 @@ std::vector<Case> StatementCases()
         {__LINE__, "a line of a lone carriage return is empty", "ITEM a\r\n\r\nFUNCTION f\r\n",
          "item 0 \"a\" \"NONE\" NONE green\n", Ends::AsWritten},
 
-        // ---- long lines: 1023 characters take part, the rest of the line is dropped
+        // ---- [SECTION] long lines: 1023 characters take part, the rest of the line is dropped
         {__LINE__, "a long item line is cut, and its rest is not a further line",
          "ITEM " + Repeat('a', 2000) + "\nFUNCTION f\n",
          "item 0 \"" + Repeat('a', 1018) + "\" \"NONE\" F green\n"},
@@ -237,7 +237,7 @@ std::vector<Case> StatementCases()
 
 } // namespace
 
-// ---- statements, values and line ends ---------------------------------------------------------
+// ---- [SECTION] statements, values and line ends
 
 TEST(Loader, LoadsEachCaseToItsTree)
 {
@@ -251,7 +251,7 @@ TEST(Loader, LoadsEachCaseToItsTree)
     }
 }
 
-// ---- whole files -----------------------------------------------------------------------------
+// ---- [SECTION] whole files
 
 namespace {
 
@@ -317,7 +317,7 @@ TEST(Loader, MalformedFixturesLoadSafely) { CheckFixtures(DATA_DIR / "malformed"
 
 TEST(Loader, ExamplesLoad) { CheckFixtures(OSTREL_EXAMPLES, 4); }
 
-// ---- nesting bounded only by memory ----------------------------------------------------------
+// ---- [SECTION] nesting bounded only by memory
 
 TEST(Loader, DeepNestingLoadsSearchesAndFrees)
 {
@@ -364,7 +364,7 @@ TEST(Loader, DeepNestingLoadsSearchesAndFrees)
     }
 }
 
-// ---- files that cannot be loaded -------------------------------------------------------------
+// ---- [SECTION] files that cannot be loaded
 
 TEST(Loader, FailsWithAnEmptyTreeWhenThePathIsNoReadableFile)
 {
@@ -434,7 +434,7 @@ TEST(Loader, LoadsThroughASymbolicLink)
     EXPECT_EQ(menu.GetItemName(0), "a");
 }
 
-// ---- loading again ---------------------------------------------------------------------------
+// ---- [SECTION] loading again
 
 TEST(Loader, ASecondLoadReplacesTheFirstAndNumbersFromZero)
 {
@@ -487,7 +487,7 @@ TEST(Loader, AccessorsOfALoadedTree)
     }
 }
 
-// ---- ParseLine, one statement at a time ------------------------------------------------------
+// ---- [SECTION] ParseLine, one statement at a time
 
 TEST(ParseLine, ReadsAStatementAndTheStatementsItsUnusedLinesBegin)
 {

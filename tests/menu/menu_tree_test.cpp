@@ -66,7 +66,7 @@ void BuildChain(CMenuBranch& root, std::size_t nDepth)
 
 } // namespace
 
-// ---- nodes -----------------------------------------------------------------------------------
+// ---- [SECTION] nodes
 
 TEST(MenuNode, StartsAsAnUnnumberedItemNamedNone)
 {
@@ -141,7 +141,7 @@ TEST(MenuBranch, DeepChainIsClearedAndDestroyedWithoutRecursion)
     });
 }
 
-// ---- CConfigMenu lookup ----------------------------------------------------------------------
+// ---- [SECTION] CConfigMenu lookup
 
 TEST(ConfigMenu, EmptyTreeFindsNothingAndAnswersEmptyStrings)
 {
