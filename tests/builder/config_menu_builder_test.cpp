@@ -179,9 +179,10 @@ TEST_P(BallByLetter, FirstLetterChoosesTheBall)
 INSTANTIATE_TEST_SUITE_P(
     Letters, BallByLetter,
     ::testing::ValuesIn(kBallCases),
-    [](const ::testing::TestParamInfo<BallCase>& info) {
-        std::string name = std::to_string(info.index) + "_";
-        for (const char c : info.param.name)
+    // Not `info`: the macro's own parameter has that name.
+    [](const ::testing::TestParamInfo<BallCase>& row) {
+        std::string name = std::to_string(row.index) + "_";
+        for (const char c : row.param.name)
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -476,8 +477,9 @@ TEST_F(DialogTest, RightButtonSendsTheClientPointUnlessOnAButton)
             ASSERT_EQ(sent.size(), 1u);
             const QPoint expected = click.target->mapTo(client, click.at);
             EXPECT_TRUE(sent[0].wParam & MK_RBUTTON);
-            EXPECT_EQ(static_cast<short>(LOWORD(sent[0].lParam)), expected.x());
-            EXPECT_EQ(static_cast<short>(HIWORD(sent[0].lParam)), expected.y());
+            const auto point = static_cast<std::uintptr_t>(sent[0].lParam);
+            EXPECT_EQ(static_cast<short>(LOWORD(point)), expected.x());
+            EXPECT_EQ(static_cast<short>(HIWORD(point)), expected.y());
         }
         window.End(IDOK);
     };
