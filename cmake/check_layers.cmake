@@ -109,14 +109,16 @@ set(tests_common test_support gtest)
 set(uses_tests_menu menu ${tests_common})
 set(uses_tests_platform ${platform_all} platform_testing res_ids res ${tests_common})
 set(uses_tests_builder menu ${platform_all} platform_testing res_ids res ${tests_common})
-set(uses_tests_qt ${platform_all} platform_testing platform_qt res_ids res ${tests_common} qt)
+# The Qt host's tests may build their menus with the menu component.
+set(uses_tests_qt menu ${platform_all} platform_testing platform_qt res_ids res ${tests_common} qt)
 set(uses_tests_app app menu ${platform_all} platform_testing res_ids res ${tests_common})
 set(uses_tests_check checker menu tests_menu ${tests_common})
 # A test named *_qt_test.cpp shows its folder's subject through the Qt host.
 set(qt_tests_extra tests_qt platform_qt qt)
 set(uses_tests_builder_qt ${uses_tests_builder} tests_builder ${qt_tests_extra})
 set(uses_tests_app_qt ${uses_tests_app} tests_app ${qt_tests_extra})
-set(uses_bench menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
+# The benchmarks measure the program's own dialogs as well as the layers under them.
+set(uses_bench app menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
 set(uses_fuzz menu checker tests_menu test_support)
 
 # ---- [SECTION] the files
