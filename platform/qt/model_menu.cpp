@@ -11,9 +11,6 @@ namespace platform::qt {
 
 namespace {
 
-// Remembers the command on the action itself; the model may change before the action fires.
-const char* const kCommandProperty = "ostrelCommand";
-
 void Deliver(HWND owner, MenuDelivery delivery, UINT command)
 {
     // Posted, not sent: the handler (often a modal dialog) then runs after the menu has closed
@@ -24,11 +21,12 @@ void Deliver(HWND owner, MenuDelivery delivery, UINT command)
         PostMessageA(owner, WM_SYSCOMMAND, command, 0);
 }
 
-// Text, marks and state shared by menu and menu-bar entries. A tab in the text is left in: Qt
-// menus show what follows it in the shortcut column, as Windows does.
+// Marks and state shared by menu and menu-bar entries; the text is the action's from its
+// construction. A tab in the text is left in: Qt menus show what follows it in the shortcut
+// column, as Windows does. The command is remembered on the action itself, since the model may
+// change before the action fires.
 void ApplyEntry(QAction* action, const MenuEntry& entry)
 {
-    action->setText(FromBytes(entry.text));
     action->setEnabled(entry.IsEnabled());
     if (entry.uncheckedBitmap || entry.checkedBitmap) {
         // Bitmaps replace the check mark; a null one for the current state shows nothing.
@@ -38,7 +36,7 @@ void ApplyEntry(QAction* action, const MenuEntry& entry)
         action->setCheckable(entry.IsChecked());
         action->setChecked(entry.IsChecked());
     }
-    action->setProperty(kCommandProperty, QVariant::fromValue<uint>(entry.command));
+    action->setData(QVariant::fromValue<uint>(entry.command));
 }
 
 void DropOldMenus(QWidget* parent)
@@ -52,7 +50,7 @@ void DropOldMenus(QWidget* parent)
 
 } // namespace
 
-// ---- ModelMenu
+// ---- [SECTION] ModelMenu
 
 ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent)
     : QMenu(parent), m_menu(menu), m_owner(owner), m_delivery(delivery)
@@ -87,7 +85,9 @@ void ModelMenu::AddEntry(int position)
             action->setIcon(BitmapIcon(entry->IsChecked() ? entry->checkedBitmap : entry->uncheckedBitmap));
         return;
     }
-    QAction* action = addAction(QString());
+    // Made whole before it joins the menu: each change after that is an event to the menu,
+    // which counts in a popup of thousands of entries.
+    auto* action = new QAction(FromBytes(entry->text), this);
     ApplyEntry(action, *entry);
     if (m_delivery != MenuDelivery::ReturnOnly) {
         const HWND owner = m_owner;
@@ -95,17 +95,18 @@ void ModelMenu::AddEntry(int position)
         const UINT command = entry->command;
         connect(action, &QAction::triggered, action, [owner, delivery, command] { Deliver(owner, delivery, command); });
     }
+    addAction(action);
 }
 
 UINT ActionCommand(const QAction* action)
 {
     if (!action)
         return 0;
-    QVariant value = action->property(kCommandProperty);
+    const QVariant value = action->data();
     return value.isValid() ? value.toUInt() : 0;
 }
 
-// ---- menu bar
+// ---- [SECTION] menu bar
 
 void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner)
 {
@@ -123,11 +124,12 @@ void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner)
             sub->setTitle(FromBytes(entry->text));
             bar->addMenu(sub)->setEnabled(entry->IsEnabled());
         } else {
-            QAction* action = bar->addAction(QString());
+            auto* action = new QAction(FromBytes(entry->text), bar);
             ApplyEntry(action, *entry);
             const UINT command = entry->command;
             QObject::connect(action, &QAction::triggered, action,
                              [owner, command] { Deliver(owner, MenuDelivery::PostCommand, command); });
+            bar->addAction(action);
         }
     }
 }
