@@ -4,8 +4,13 @@
 #include "platform/qt/convert_p.h"
 #include "platform/window.h"
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace platform::qt {
 
@@ -48,6 +53,32 @@ void DropOldMenus(QWidget* parent)
     }
 }
 
+// Menus taller than the screen scroll, with arrows at both ends, as they do on Windows; Qt's
+// default lays them out in columns that run off the screen.
+class ScrollingMenuStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QStyle* MenuStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ScrollingMenuStyle(QApplication::style()->name());
+        // Goes with the application, after every menu that uses it.
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
 } // namespace
 
 // ---- [SECTION] ModelMenu
@@ -55,6 +86,7 @@ void DropOldMenus(QWidget* parent)
 ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent)
     : QMenu(parent), m_menu(menu), m_owner(owner), m_delivery(delivery)
 {
+    setStyle(MenuStyle());
     connect(this, &QMenu::aboutToShow, this, [this] { Rebuild(); });
 }
 
@@ -96,6 +128,22 @@ void ModelMenu::AddEntry(int position)
         connect(action, &QAction::triggered, action, [owner, delivery, command] { Deliver(owner, delivery, command); });
     }
     addAction(action);
+}
+
+void ModelMenu::wheelEvent(QWheelEvent* event)
+{
+    // A notch moves as many entries as the desktop's wheel setting says; Qt's menu moves one
+    // an event. Small steps (touchpads) add up to a notch.
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || (m_wheelDelta != 0 && (delta > 0) != (m_wheelDelta > 0)))
+        m_wheelDelta = 0;
+    m_wheelDelta += delta;
+    const int lines = std::max(1, QApplication::wheelScrollLines());
+    const int steps = m_wheelDelta * lines / 120;
+    m_wheelDelta -= steps * 120 / lines;
+    for (int i = 0; i < std::abs(steps); ++i)
+        QMenu::wheelEvent(event);
+    event->accept();
 }
 
 UINT ActionCommand(const QAction* action)

@@ -17,7 +17,8 @@ enum class MenuDelivery {
 };
 
 // One popup of the model. Its entries are built from the model each time it is about to show,
-// so its nested popups cost a QMenu each but no content until they open themselves.
+// so its nested popups cost a QMenu each but no content until they open themselves. Taller
+// than the screen, it scrolls (wheel, arrows at both ends, arrow keys, Home and End).
 class ModelMenu final : public QMenu {
 public:
     ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent);
@@ -27,12 +28,16 @@ public:
     // menu leaves the menu empty.
     void Rebuild();
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void AddEntry(int position);
 
     MenuHandle m_menu;
     HWND m_owner;
     MenuDelivery m_delivery;
+    int m_wheelDelta = 0; // wheel movement not yet turned into whole entries
 };
 
 // The command an action built from the model stands for; 0 for anything else.

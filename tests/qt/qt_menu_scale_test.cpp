@@ -1,4 +1,6 @@
-// Menus at scale: the three balls are three icons shared by every entry of every menu.
+// Menus at scale: a popup taller than the screen stays on it and scrolls (keys, wheel, the
+// arrows at both ends) with its mnemonics working, from the menu bar, nested and tracked alike;
+// the three balls are three icons shared by every entry.
 
 #include "qt_test_support.h"
 
@@ -11,8 +13,10 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,8 @@ protected:
     platform::testing::ScopedResources m_resources{ostrel::Resources()};
 };
 
+QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
 void CloseMenus()
 {
     while (QWidget* popup = QApplication::activePopupWidget())
@@ -58,7 +64,31 @@ void WhenPopup(std::function<void(QMenu*)> act)
     poll->start(10);
 }
 
-// ---- [SECTION] opening a popup
+bool Shows(const QMenu* menu, QAction* action) { return menu->rect().contains(menu->actionGeometry(action)); }
+
+// ---- [SECTION] a popup taller than the screen
+
+constexpr int kEntries = 10000;
+constexpr UINT kFirstCommand = 48000;
+constexpr int kYankeeOne = 5000, kYankeeTwo = 9500, kZulu = 9000;
+
+// "Item n" entries; the only mnemonics are two "&Yankee" ones and one "&Zulu", far below the
+// screen.
+MenuHandle TallPopup(int entries = kEntries)
+{
+    MenuHandle popup = CreatePopupMenu();
+    for (int i = 0; i < entries; ++i) {
+        std::string text = "Item " + std::to_string(i);
+        if (i == kYankeeOne)
+            text = "&Yankee one";
+        else if (i == kYankeeTwo)
+            text = "&Yankee two";
+        else if (i == kZulu)
+            text = "&Zulu";
+        AppendMenuA(popup, MF_STRING, kFirstCommand + static_cast<UINT>(i), text.c_str());
+    }
+    return popup;
+}
 
 enum class Opened { FromMenuBar, Nested, Tracked };
 
@@ -124,6 +154,134 @@ UINT WithPopup(Opened how, MenuHandle popup, const std::function<void(QMenu*)>& 
     }
     const auto commands = window.Of(WM_COMMAND);
     return commands.empty() ? 0 : static_cast<UINT>(commands.back().wParam);
+}
+
+TEST_F(ScaleTest, TallPopupStaysOnTheScreenInOneColumnAndItsKeysReachEveryEntry)
+{
+    for (const OpenCase& c : kOpenCases) {
+        SCOPED_TRACE(c.name);
+        const UINT chosen = WithPopup(c.how, TallPopup(), [&](QMenu* menu) {
+            const QList<QAction*> actions = menu->actions();
+            ASSERT_EQ(actions.size(), kEntries);
+            QAction* first = actions.front();
+            QAction* last = actions.back();
+            EXPECT_TRUE(Screen().contains(menu->geometry())) << "shown at " << menu->geometry().y() << "+"
+                                                             << menu->height();
+            EXPECT_LT(menu->height(), menu->actionGeometry(first).height() * kEntries);
+            EXPECT_EQ(menu->actionGeometry(last).x(), menu->actionGeometry(first).x()) << "laid out in columns";
+            EXPECT_LT(menu->width(), Screen().width() / 2);
+            EXPECT_TRUE(Shows(menu, first));
+            EXPECT_FALSE(Shows(menu, last));
+
+            struct Step {
+                Qt::Key key;
+                QAction* active;
+            };
+            const Step steps[] = {
+                {Qt::Key_End, last},
+                {Qt::Key_Home, first},
+                {Qt::Key_Up, last},   // wraps round
+                {Qt::Key_Down, first},
+                {Qt::Key_Y, actions[kYankeeOne]},  // two share the mnemonic: it moves, no choice
+                {Qt::Key_Y, actions[kYankeeTwo]},
+            };
+            for (const Step& step : steps) {
+                SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+                QTest::keyClick(menu, step.key);
+                EXPECT_EQ(menu->activeAction(), step.active);
+                EXPECT_TRUE(Shows(menu, step.active)) << "not scrolled into view";
+            }
+            // A mnemonic of its own chooses, however far down it stands.
+            QTest::keyClick(menu, Qt::Key_Z);
+            EXPECT_TRUE(qt_test::WaitFor([&] { return !menu->isVisible(); }, 2000));
+        });
+        EXPECT_EQ(chosen, kFirstCommand + kZulu);
+    }
+}
+
+void Wheel(QMenu* menu, int delta)
+{
+    const QPointF at(menu->width() / 2.0, menu->height() / 2.0);
+    QWheelEvent event(at, menu->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(menu, &event);
+}
+
+TEST_F(ScaleTest, TheWheelScrollsTheDesktopsLinesANotchDownToTheLastEntry)
+{
+    const int lines = QApplication::wheelScrollLines();
+    ASSERT_GT(lines, 0);
+    const int entry = 120 / lines; // the part of a notch that moves one entry
+    for (const OpenCase& c : kOpenCases) {
+        SCOPED_TRACE(c.name);
+        WithPopup(c.how, TallPopup(), [&](QMenu* menu) {
+            const QList<QAction*> actions = menu->actions();
+            QAction* last = actions.back();
+            const int top = menu->actionGeometry(actions[0]).top();
+            const int height = menu->actionGeometry(actions[0]).height();
+            auto scrolled = [&] { return top - menu->actionGeometry(actions[0]).top(); };
+
+            QTest::keyClick(menu, Qt::Key_Home);
+            Wheel(menu, -120);
+            const int notch = scrolled();
+            EXPECT_GE(notch, (lines - 1) * height) << "a notch moves " << lines << " entries";
+
+            // Each turn of the wheel ends where the plain notches beside it end, from the top.
+            struct Turn {
+                const char* what;
+                std::vector<int> deltas;
+                std::vector<int> same;
+            };
+            const Turn turns[] = {
+                {"two half notches", {-60, -60}, {-120}},
+                {"a notch an entry at a time", std::vector<int>(static_cast<std::size_t>(lines), -entry), {-120}},
+                {"part of an entry", {-entry / 2}, {}},
+                {"a part left over is dropped when the wheel turns back", {-120, -entry / 2, 120}, {-120, 120}},
+                {"up at the top", {120}, {}},
+            };
+            auto after = [&](const std::vector<int>& deltas) {
+                QTest::keyClick(menu, Qt::Key_Home);
+                EXPECT_EQ(scrolled(), 0);
+                for (int delta : deltas)
+                    Wheel(menu, delta);
+                return scrolled();
+            };
+            for (const Turn& turn : turns) {
+                SCOPED_TRACE(turn.what);
+                const int expected = after(turn.same);
+                EXPECT_EQ(after(turn.deltas), expected);
+            }
+
+            QTest::keyClick(menu, Qt::Key_Home);
+            int notches = 0;
+            while (!Shows(menu, last) && notches <= kEntries) {
+                Wheel(menu, -120);
+                ++notches;
+            }
+            EXPECT_TRUE(Shows(menu, last));
+            EXPECT_LE(notches, kEntries / lines + 1);
+            QTest::mouseMove(menu, menu->actionGeometry(last).center());
+            EXPECT_TRUE(qt_test::WaitFor([&] { return menu->activeAction() == last; }, 2000));
+        });
+    }
+}
+
+TEST_F(ScaleTest, RestingTheMouseOnTheArrowsAtEitherEndScrollsThatWay)
+{
+    for (const OpenCase& c : kOpenCases) {
+        SCOPED_TRACE(c.name);
+        WithPopup(c.how, TallPopup(1000), [&](QMenu* menu) {
+            QAction* first = menu->actions().front();
+            const int top = menu->actionGeometry(first).top();
+            const int height = menu->actionGeometry(first).height();
+            QTest::mouseMove(menu, QPoint(menu->width() / 2, menu->height() - 2));
+            EXPECT_TRUE(qt_test::WaitFor([&] { return menu->actionGeometry(first).top() <= top - 3 * height; }))
+                << "the bottom arrow did not scroll";
+            QTest::mouseMove(menu, QPoint(menu->width() / 2, 2));
+            EXPECT_TRUE(qt_test::WaitFor([&] { return menu->actionGeometry(first).top() == top; }))
+                << "the top arrow did not scroll back";
+        });
+    }
 }
 
 // ---- [SECTION] the balls
