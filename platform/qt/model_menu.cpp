@@ -8,8 +8,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform::qt {
@@ -79,6 +81,12 @@ QStyle* MenuStyle()
     return style;
 }
 
+QRect AvailableGeometry(const QWidget* widget)
+{
+    const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 } // namespace
 
 // ---- [SECTION] ModelMenu
@@ -128,6 +136,66 @@ void ModelMenu::AddEntry(int position)
         connect(action, &QAction::triggered, action, [owner, delivery, command] { Deliver(owner, delivery, command); });
     }
     addAction(action);
+}
+
+void ModelMenu::showEvent(QShowEvent* event)
+{
+    QMenu::showEvent(event);
+    PlaceBesideParent();
+    PlaceBesideBar();
+}
+
+void ModelMenu::PlaceBesideBar()
+{
+    auto* bar = qobject_cast<QMenuBar*>(parentWidget());
+    if (!bar || bar->activeAction() != menuAction())
+        return;
+    const QRect screen = AvailableGeometry(bar);
+    const QRect title = bar->actionGeometry(menuAction()).translated(bar->mapToGlobal(QPoint(0, 0)));
+    const QRect placed = geometry();
+    // With no room below, Qt moves the popup up over its own title; it opens upwards instead
+    // where it fits there whole. One taller than either side keeps Qt's place and height:
+    // Qt grows a shortened scrolling menu back over the title as soon as it scrolls.
+    if (!screen.isEmpty() && placed.intersects(title) && placed.height() <= title.top() - screen.top())
+        move(placed.x(), title.top() - placed.height());
+}
+
+void ModelMenu::PlaceBesideParent()
+{
+    // Only a submenu its parent entry opened; Qt placed it before its entries were built.
+    auto* parent = dynamic_cast<ModelMenu*>(parentWidget());
+    if (!parent || !parent->isVisible() || parent->activeAction() != menuAction())
+        return;
+    const QRect screen = AvailableGeometry(parent);
+    if (screen.isEmpty())
+        return;
+    const QRect beside = parent->geometry();
+    const QRect entry = parent->actionGeometry(menuAction()).translated(beside.topLeft());
+    const QSize extent = size();
+    // The style's overlap (negative: the frames overlap) as Qt uses it.
+    const int overlap = style()->pixelMetric(QStyle::PM_SubMenuOverlap, nullptr, this);
+    const int right = beside.right() + 1 + overlap;
+    const int left = beside.left() - extent.width() - overlap;
+    const bool fitsRight = right + extent.width() <= screen.right() + 1;
+    const bool fitsLeft = left >= screen.left();
+
+    // On the side its parent went to, as Windows keeps the direction through a chain; the
+    // other side when there is no room; with no room on either, the side with more of it.
+    bool goLeft = parent->m_opensLeft ? fitsLeft || !fitsRight : !fitsRight && fitsLeft;
+    if (!fitsLeft && !fitsRight)
+        goLeft = beside.left() - screen.left() > screen.right() - beside.right();
+    const int x = std::clamp(goLeft ? left : right, screen.left(),
+                             std::max(screen.left(), screen.right() + 1 - extent.width()));
+
+    // The first entry level with the parent's entry; moved up as far as it must to fit.
+    const QList<QAction*> entries = actions();
+    const int firstTop = entries.isEmpty() ? 0 : actionGeometry(entries.front()).top();
+    int y = entry.top() - firstTop;
+    y = std::min(y, screen.bottom() + 1 - extent.height());
+    y = std::max(y, screen.top());
+
+    m_opensLeft = goLeft;
+    move(x, y);
 }
 
 void ModelMenu::wheelEvent(QWheelEvent* event)

@@ -1,6 +1,7 @@
 // Menus at scale: a popup taller than the screen stays on it and scrolls (keys, wheel, the
 // arrows at both ends) with its mnemonics working, from the menu bar, nested and tracked alike;
-// the three balls are three icons shared by every entry.
+// the three balls are three icons shared by every entry; a deep chain of submenus opens beside
+// its parents, every level on the screen.
 
 #include "qt_test_support.h"
 
@@ -284,6 +285,33 @@ TEST_F(ScaleTest, RestingTheMouseOnTheArrowsAtEitherEndScrollsThatWay)
     }
 }
 
+TEST_F(ScaleTest, AMenuBarPopupWithNoRoomBelowOpensAboveItsTitleWhereItFits)
+{
+    // 20 entries: more than half the screen, more than the room below a low window.
+    TestWindow window(IDD_MAIN_DIALOG, kStyle);
+    MenuHandle bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(TallPopup(20)), "&Big");
+    SetMenu(window.hwnd, bar);
+    window.onShown = [&] {
+        QWidget* dialog = window.Window();
+        const QRect screen = Screen();
+        dialog->move(dialog->x(), screen.bottom() - dialog->frameGeometry().height() - 20);
+        QMenuBar* qbar = qt_test::Host().MenuBar(window.hwnd);
+        QMenu* menu = qbar->actions().front()->menu();
+        qbar->setActiveAction(qbar->actions().front());
+        ASSERT_TRUE(qt_test::WaitFor([&] { return menu->isVisible(); }));
+        const QRect title = qbar->actionGeometry(menu->menuAction()).translated(qbar->mapToGlobal(QPoint()));
+        ASSERT_LT(screen.bottom() - title.bottom(), menu->height()) << "the window is not low enough";
+        EXPECT_EQ(menu->geometry().bottom() + 1, title.top());
+        EXPECT_TRUE(screen.contains(menu->geometry()));
+        EXPECT_TRUE(Shows(menu, menu->actions().front()));
+        EXPECT_TRUE(Shows(menu, menu->actions().back())) << "shortened instead of moved";
+        CloseMenus();
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+}
+
 // ---- [SECTION] the balls
 
 std::string WriteFile(const std::string& text)
@@ -340,6 +368,153 @@ TEST_F(ScaleTest, TheThreeBallsAreThreeIconsSharedByEveryEntryOfEveryMenu)
         all.insert(set.begin(), set.end());
     }
     EXPECT_EQ(all.size(), 3u) << "two balls share an icon";
+}
+
+// ---- [SECTION] deep nesting
+
+struct ChainCase {
+    const char* name;
+    int depth;
+    std::string label;  // each level's entry text, before its number
+    int entries;        // entries a level holds; the one leading deeper is the last
+    bool trackedAtRightEdge;
+};
+
+// A popup whose last entry opens the next level, `depth` levels down to "Bottom".
+MenuHandle Chain(const ChainCase& c)
+{
+    MenuHandle head = CreatePopupMenu();
+    AppendMenuA(head, MF_STRING, 500, "Bottom");
+    for (int level = c.depth; level >= 1; --level) {
+        MenuHandle holder = CreatePopupMenu();
+        for (int i = 1; i < c.entries; ++i)
+            AppendMenuA(holder, MF_STRING, 600, ("Filler " + std::to_string(i)).c_str());
+        const std::string text = c.label + std::to_string(level);
+        AppendMenuA(holder, MF_POPUP, reinterpret_cast<UINT_PTR>(head), text.c_str());
+        head = holder;
+    }
+    return head;
+}
+
+// A level as it was when it opened, and the entry that opened the next (global).
+struct Level {
+    QRect geometry;
+    int firstOffset = 0; // of its first entry, before anything scrolled it
+    QRect opener;
+    QString firstText;
+};
+
+// Opens each level from the keyboard by its last entry (End, Right).
+std::vector<Level> OpenToTheBottom(QMenu* menu, int depth)
+{
+    auto seen = [](const QMenu* m) {
+        return Level{m->geometry(), m->actionGeometry(m->actions().front()).top(), QRect(),
+                     m->actions().front()->text()};
+    };
+    std::vector<Level> chain{seen(menu)};
+    for (int level = 1; level <= depth; ++level) {
+        QTest::keyClick(menu, Qt::Key_End);
+        chain.back().opener = menu->actionGeometry(menu->actions().back()).translated(menu->geometry().topLeft());
+        QTest::keyClick(menu, Qt::Key_Right);
+        QMenu* sub = menu->actions().back()->menu();
+        if (!sub || !qt_test::WaitFor([&] { return sub->isVisible(); }, 2000)) {
+            ADD_FAILURE() << "level " << level << " did not open";
+            break;
+        }
+        chain.push_back(seen(sub));
+        menu = sub;
+    }
+    return chain;
+}
+
+enum class Side { Right, Left, Over };
+
+// Checks every level against its parent; returns the side each went to (the first: Over).
+std::vector<Side> ExpectPlacedBesideTheirParents(const std::vector<Level>& chain)
+{
+    const QRect screen = Screen();
+    std::vector<Side> sides{Side::Over};
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const QRect here = chain[i].geometry;
+        SCOPED_TRACE("level " + std::to_string(i));
+        EXPECT_TRUE(screen.contains(here)) << here.x() << "," << here.y() << " " << here.width() << "x"
+                                           << here.height();
+        if (i == 0)
+            continue;
+        const QRect beside = chain[i - 1].geometry;
+        const bool roomRight = beside.right() + here.width() <= screen.right() + 1;
+        const bool roomLeft = beside.left() - here.width() + 1 >= screen.left();
+        const Side side = here.left() >= beside.right() - 1  ? Side::Right
+                          : here.right() <= beside.left() + 1 ? Side::Left
+                                                              : Side::Over;
+        sides.push_back(side);
+        if (side == Side::Over) {
+            EXPECT_FALSE(roomRight || roomLeft) << "covers its parent with room beside it";
+        }
+        // The way the chain was going, turning only where that side has no room.
+        const Side before = i >= 2 ? sides[i - 1] : Side::Right;
+        if (side == Side::Left && before != Side::Left) {
+            EXPECT_FALSE(roomRight) << "turned left with room on the right";
+        }
+        if (side == Side::Right && before == Side::Left) {
+            EXPECT_FALSE(roomLeft) << "turned right with room on the left";
+        }
+        // Its first entry level with the one that opened it, unless it then would not fit.
+        const int firstTop = here.top() + chain[i].firstOffset;
+        const QRect opener = chain[i - 1].opener;
+        if (opener.top() - chain[i].firstOffset + here.height() <= screen.bottom() + 1) {
+            EXPECT_EQ(firstTop, opener.top());
+        } else {
+            EXPECT_EQ(here.bottom(), screen.bottom());
+        }
+    }
+    EXPECT_EQ(chain.back().firstText, QStringLiteral("Bottom"));
+    return sides;
+}
+
+TEST_F(ScaleTest, EveryLevelOfADeepChainOpensBesideItsParentOnTheScreen)
+{
+    const ChainCase cases[] = {
+        {"300 levels from the menu bar", 300, "Level ", 1, false},
+        {"wide levels, little room on either side", 40,
+         "A long name that takes up a good part of the screen's width, level ", 1, false},
+        {"levels taller than the screen, opened from their last entry", 12, "Level ", 60, false},
+        {"a right-click popup at the screen's right edge", 20, "Level ", 3, true},
+    };
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuHandle head = Chain(c);
+        TestWindow window(IDD_MAIN_DIALOG, kStyle);
+        if (!c.trackedAtRightEdge) {
+            MenuHandle bar = CreateMenu();
+            AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(head), "&Deep");
+            SetMenu(window.hwnd, bar);
+        }
+        window.onShown = [&] {
+            if (c.trackedAtRightEdge) {
+                WhenPopup([&](QMenu* menu) {
+                    const std::vector<Side> sides = ExpectPlacedBesideTheirParents(OpenToTheBottom(menu, c.depth));
+                    ASSERT_GT(sides.size(), 1u);
+                    EXPECT_EQ(sides[1], Side::Left) << "no room on the right of the popup";
+                    CloseMenus();
+                });
+                const QRect screen = Screen();
+                qt_test::Host().TrackPopup(head, TPM_RIGHTBUTTON, POINT{screen.right() - 5, screen.top() + 100},
+                                           window.hwnd);
+            } else {
+                QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
+                QMenu* menu = bar->actions().front()->menu();
+                bar->setActiveAction(bar->actions().front());
+                ASSERT_TRUE(qt_test::WaitFor([&] { return menu->isVisible(); }));
+                ExpectPlacedBesideTheirParents(OpenToTheBottom(menu, c.depth));
+                CloseMenus();
+            }
+            window.End(IDOK);
+        };
+        EXPECT_EQ(window.Run(), IDOK);
+        if (c.trackedAtRightEdge)
+            DestroyMenu(head);
+    }
 }
 
 } // namespace
