@@ -32,7 +32,9 @@
 namespace {
 
 using namespace platform;
+using qt_test::CloseMenus;
 using qt_test::TestWindow;
+using qt_test::WhenPopup;
 
 constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
@@ -42,28 +44,6 @@ protected:
 };
 
 QRect Screen() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-
-void CloseMenus()
-{
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
-}
-
-QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
-
-// Runs `act` once a popup menu is open and shown (TrackPopup blocks until it closes).
-void WhenPopup(std::function<void(QMenu*)> act)
-{
-    auto* poll = new QTimer();
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (QMenu* menu = OpenPopup(); menu && menu->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            act(menu);
-        }
-    });
-    poll->start(10);
-}
 
 bool Shows(const QMenu* menu, QAction* action) { return menu->rect().contains(menu->actionGeometry(action)); }
 
