@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -246,6 +248,47 @@ private:
     HICON m_hIcon;
 };
 
+platform::qt::QtHost* g_host = nullptr;
+
+// The main dialog as the host shows it: its size, its bar's height and its controls, so the
+// bare dialogs paint as many pixels and the second as many of the same widgets.
+struct ShownDialog {
+    enum class Kind { Label, Group, Button };
+    struct Control {
+        Kind kind;
+        QRect geometry;
+        QString text;
+        bool wrap = false;
+    };
+    QSize size;
+    int barHeight = 0;
+    std::vector<Control> controls;
+};
+
+const ShownDialog& MainDialog()
+{
+    static ShownDialog shown;
+    if (shown.size.isEmpty()) {
+        CBenchDlg dlg;
+        FirstPaint paint([&dlg] {
+            const HWND hwnd = dlg.GetSafeHwnd();
+            shown.size = g_host->WindowWidget(hwnd)->size();
+            shown.barHeight = g_host->MenuBar(hwnd) ? g_host->MenuBar(hwnd)->height() : 0;
+            for (QObject* child : g_host->ClientWidget(hwnd)->children()) {
+                if (auto* label = qobject_cast<QLabel*>(child))
+                    shown.controls.push_back({ShownDialog::Kind::Label, label->geometry(), label->text(), label->wordWrap()});
+                else if (auto* group = qobject_cast<QGroupBox*>(child))
+                    shown.controls.push_back({ShownDialog::Kind::Group, group->geometry(), group->title()});
+                else if (auto* button = qobject_cast<QPushButton*>(child))
+                    shown.controls.push_back({ShownDialog::Kind::Button, button->geometry(), button->text()});
+            }
+            dlg.EndDialog(IDOK);
+        });
+        dlg.DoModal();
+    }
+    return shown;
+}
+
 void BM_StartUp_Host(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -257,8 +300,21 @@ void BM_StartUp_Host(benchmark::State& state)
     }
 }
 
+QMenuBar* BareMenuBar(QWidget* dialog)
+{
+    auto* bar = new QMenuBar(dialog);
+    bar->setNativeMenuBar(false);
+    QMenu* menu = bar->addMenu(QStringLiteral("&Menu"));
+    menu->addAction(QStringLiteral("&Load..."));
+    menu->addAction(QStringLiteral("&Remove"));
+    menu->addAction(QStringLiteral("&About..."));
+    return bar;
+}
+
+// What the issue names as the baseline: a menu bar and five labels, at the main dialog's size.
 void BM_StartUp_BareQDialog(benchmark::State& state)
 {
+    const QSize size = MainDialog().size;
     for (auto _ : state) {
         QDialog* dialog = nullptr;
         FirstPaint paint([&dialog] { dialog->accept(); });
@@ -267,15 +323,44 @@ void BM_StartUp_BareQDialog(benchmark::State& state)
         dialog = &bare;
         bare.setWindowTitle(QStringLiteral("OstrelDemo"));
         auto* layout = new QVBoxLayout(&bare);
-        auto* bar = new QMenuBar(&bare);
-        bar->setNativeMenuBar(false);
-        QMenu* menu = bar->addMenu(QStringLiteral("&Menu"));
-        menu->addAction(QStringLiteral("&Load..."));
-        menu->addAction(QStringLiteral("&Remove"));
-        menu->addAction(QStringLiteral("&About..."));
-        layout->setMenuBar(bar);
+        layout->setMenuBar(BareMenuBar(&bare));
         for (int i = 0; i < 5; ++i)
             layout->addWidget(new QLabel(QStringLiteral("A line of the dialog's text, number %1.").arg(i + 1)));
+        bare.setFixedSize(size);
+        bare.exec();
+        state.SetIterationTime(paint.Seconds());
+    }
+}
+
+// The main dialog's own widgets where the host puts them, made by hand: what the host adds.
+void BM_StartUp_BareQDialogSameControls(benchmark::State& state)
+{
+    const ShownDialog& shown = MainDialog();
+    for (auto _ : state) {
+        QDialog* dialog = nullptr;
+        FirstPaint paint([&dialog] { dialog->accept(); });
+        paint.Start();
+        QDialog bare;
+        dialog = &bare;
+        bare.setWindowTitle(QStringLiteral("OstrelDemo"));
+        BareMenuBar(&bare)->setGeometry(0, 0, shown.size.width(), shown.barHeight);
+        auto* client = new QWidget(&bare);
+        client->setGeometry(0, shown.barHeight, shown.size.width(), shown.size.height() - shown.barHeight);
+        for (const ShownDialog::Control& control : shown.controls) {
+            QWidget* widget = nullptr;
+            switch (control.kind) {
+            case ShownDialog::Kind::Label: {
+                auto* label = new QLabel(control.text, client);
+                label->setWordWrap(control.wrap);
+                widget = label;
+                break;
+            }
+            case ShownDialog::Kind::Group: widget = new QGroupBox(control.text, client); break;
+            case ShownDialog::Kind::Button: widget = new QPushButton(control.text, client); break;
+            }
+            widget->setGeometry(control.geometry);
+        }
+        bare.setFixedSize(shown.size);
         bare.exec();
         state.SetIterationTime(paint.Seconds());
     }
@@ -301,7 +386,8 @@ void RegisterAll()
                                    std::pair{"BM_PopupOpen_BareQMenu", &BM_PopupOpen_BareQMenu}})
         Runs(benchmark::RegisterBenchmark(name, fn)->Arg(1000)->Arg(10000), 5)->UseRealTime()->Unit(benchmark::kMillisecond);
     for (const auto& [name, fn] : {std::pair{"BM_StartUp_Host", &BM_StartUp_Host},
-                                   std::pair{"BM_StartUp_BareQDialog", &BM_StartUp_BareQDialog}})
+                                   std::pair{"BM_StartUp_BareQDialog", &BM_StartUp_BareQDialog},
+                                   std::pair{"BM_StartUp_BareQDialogSameControls", &BM_StartUp_BareQDialogSameControls}})
         Runs(benchmark::RegisterBenchmark(name, fn), 5)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
@@ -337,6 +423,7 @@ public:
             {"popup opened, 1,000 entries", "BM_PopupOpen_Host", "BM_PopupOpen_BareQMenu", "1000", ""},
             {"popup opened, 10,000 entries", "BM_PopupOpen_Host", "BM_PopupOpen_BareQMenu", "10000", "1.10"},
             {"start-up to first paint", "BM_StartUp_Host", "BM_StartUp_BareQDialog", "", "1.20"},
+            {"  the same, same controls", "BM_StartUp_Host", "BM_StartUp_BareQDialogSameControls", "", ""},
         };
         std::printf("\nhost / bare Qt, medians (%s):\n", qPrintable(QGuiApplication::platformName()));
         for (const Pair& pair : pairs) {
@@ -384,6 +471,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     platform::qt::QtHost host(argc, argv);
     platform::SetHost(&host);
+    g_host = &host;
     platform::SetResources(&ostrel::Resources());
     RegisterAll();
     RatioReporter reporter;
