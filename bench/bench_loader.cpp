@@ -11,6 +11,7 @@
 #include <string>
 
 #include "menu/config_menu.h"
+#include "menu/load_observer.h"
 
 namespace {
 
@@ -72,12 +73,15 @@ private:
 
 Files g_files;
 
-void Run(benchmark::State& state, const std::string& path)
+// Told everything, does nothing: the cost of the reports themselves.
+class SilentObserver final : public CLoadObserver {};
+
+void Run(benchmark::State& state, const std::string& path, CLoadObserver* pObserver = nullptr)
 {
     const auto nBytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     CConfigMenu menu;
     for (auto _ : state) {
-        if (!menu.Load(path))
+        if (!(pObserver != nullptr ? menu.Load(path, *pObserver) : menu.Load(path)))
             state.SkipWithError("the generated file did not load");
         benchmark::DoNotOptimize(menu.GetLastId());
     }
@@ -91,6 +95,14 @@ void BM_LoadItems(benchmark::State& state)
     Run(state, g_files.Get("items" + std::to_string(nItems) + ".dat", MenuText(nItems)));
 }
 BENCHMARK(BM_LoadItems)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadItemsObserved(benchmark::State& state)
+{
+    const auto nItems = static_cast<int>(state.range(0));
+    SilentObserver observer;
+    Run(state, g_files.Get("items" + std::to_string(nItems) + ".dat", MenuText(nItems)), &observer);
+}
+BENCHMARK(BM_LoadItemsObserved)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDeepNesting(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to CConfigMenu::Load. Beyond crashes and sanitizer reports it checks
 // that every tree keeps its invariants, that reading the same bytes from a stream through
-// ParseLine gives the same tree, and that no value is longer than a line may be.
+// ParseLine gives the same tree, that the checker (loading with an observer) builds the same
+// tree too, and that no value is longer than a line may be.
 
 #include <unistd.h>
 
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "menu/config_menu.h"
-#include "tests/menu/tree_dump.h"
+#include "menu/tree_dump.h"
+#include "tests/menu/tree_check.h"
+#include "tools/check/check.h"
 
 namespace {
 
@@ -72,6 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const std::string strLoaded = DumpTree(menu.GetRoot());
     if (DumpTree(branch) != strLoaded || streamed.GetLastId() != menu.GetLastId())
         Fail("Load and ParseLine disagree", strLoaded);
+
+    CConfigMenu checked;
+    const ostrel::check::FileReport report = ostrel::check::CheckFile(ScratchPath(), checked);
+    if (!report.readable || DumpTree(checked.GetRoot()) != strLoaded || checked.GetLastId() != menu.GetLastId())
+        Fail("the checker's tree differs from the program's", strLoaded);
+    (void)ostrel::check::FormatTextReport(report, checked);
+    (void)ostrel::check::FormatJsonReport(report, checked);
 
     // A second load of the same file must give the same tree.
     if (!menu.Load(ScratchPath()) || DumpTree(menu.GetRoot()) != strLoaded)

@@ -12,7 +12,6 @@ void CConfigMenu::Clear()
 {
     m_root.ClearChildren();
     m_nLastId = -1;
-    m_pKeptStream = nullptr;
 }
 
 // ---- lookup ----------------------------------------------------------------------------------

@@ -3,12 +3,13 @@
 // that turn it into platform menus. The tree and the loader need nothing of the platform layer;
 // the builder operations are declared here and defined in config_menu_builder.cpp.
 
-#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 
 #include "menu/menu_node.h"
+
+class CLoadObserver;
 
 // The platform's menu handle, declared exactly as platform/win_types.h does, so that this
 // header stays free of the platform layer.
@@ -54,13 +55,17 @@ public:
     // path names no readable regular file (missing, a folder, a device, no permission) or
     // memory ran out while reading.
     bool Load(const std::string& strPath);
+    // The same, telling observer what becomes of each line and why a load failed. The tree is
+    // exactly the one Load(strPath) builds.
+    bool Load(const std::string& strPath, CLoadObserver& observer);
 
     // Reads one statement from in and adds what it describes to branch: a separator, an item
     // with its comment and function lines, or a whole branch up to its END_BRANCH (or the end
-    // of input). Returns false when the statement was END_BRANCH or nothing was left to read,
-    // true otherwise. A follow-up line that an item or branch did not use is read again by the
-    // next call if that call reads the same stream (another stream, Clear or Load drops it).
-    // Item numbers continue from GetLastId().
+    // of input). When an item or branch leaves a following line unused (it is no COMMENT,
+    // FUNCTION or BRANCH_NAME line), that line is read in the same call as the statement it
+    // is, and so on, so nothing is kept between calls. Returns false when an END_BRANCH ended
+    // branch itself or nothing was left to read, true otherwise. Item numbers continue from
+    // GetLastId().
     bool ParseLine(CMenuBranch& branch, std::istream& in);
 
     // ---- builder (config_menu_builder.cpp) --------------------------------------------------
@@ -84,11 +89,5 @@ protected:
     std::int32_t m_nLastId = -1;
 
 private:
-    // ---- line reading (config_menu_loader.cpp) ---------------------------------------------
-    bool ReadLine(std::istream& in);
-    void ParseItem(CMenuBranch& branch, std::istream& in);
-
-    std::string m_strLine;                   // reused buffer; the current line is its first
-    std::size_t m_nLineLength = 0;           //   m_nLineLength characters
-    const std::istream* m_pKeptStream = nullptr; // the stream whose current line is kept unread
+    bool LoadFile(const std::string& strPath, CLoadObserver* pObserver);
 };

@@ -1,10 +1,13 @@
 // Turns the loaded tree into platform menus and attaches it to the main window's menu bar.
 
 #include "menu/config_menu.h"
+#include "menu/item_ball.h"
 #include "menu/menu_node.h"
 
-#include "platform/afx.h"
+#include "platform/afx_app.h"
+#include "platform/bitmaps.h"
 #include "platform/menu.h"
+#include "platform/window_menu.h"
 #include "res/resource.h"
 
 #include <string>
@@ -15,14 +18,11 @@ namespace {
 
 // ---- the three balls, loaded once and shared by every menu of the process
 
+// Released at exit, when this static goes; the platform's bitmap table is never freed, so it is
+// still there to release them into.
 class BallBitmaps {
 public:
-    BallBitmaps()
-    {
-        // The bitmap table must outlive us: touching it now makes it constructed first, so it
-        // is destroyed after this object releases its handles at exit.
-        (void)platform::LiveBitmapCount();
-    }
+    BallBitmaps() = default;
     ~BallBitmaps()
     {
         for (HBITMAP* bitmap : {&m_red, &m_orange, &m_green}) {
@@ -68,20 +68,15 @@ BallBitmaps& Balls()
     return balls;
 }
 
-// The ball for an item's name, or 0 for none: A-H green, I-P amber, Q-Z red, either case.
-int BallForName(const std::string& name)
+// The bitmap of an item's ball, or 0 for none.
+int BallBitmapFor(const std::string& name)
 {
-    if (name.empty())
-        return 0;
-    unsigned char first = static_cast<unsigned char>(name.front());
-    if (first >= 'a' && first <= 'z')
-        first = static_cast<unsigned char>(first - 'a' + 'A');
-    if (first >= 'A' && first < 'I')
-        return IDB_BALL_GREEN;
-    if (first >= 'I' && first < 'Q')
-        return IDB_BALL_ORANGE;
-    if (first >= 'Q' && first <= 'Z')
-        return IDB_BALL_RED;
+    switch (BallForName(name)) {
+    case ItemBall::Green: return IDB_BALL_GREEN;
+    case ItemBall::Amber: return IDB_BALL_ORANGE;
+    case ItemBall::Red: return IDB_BALL_RED;
+    case ItemBall::None: break;
+    }
     return 0;
 }
 
@@ -157,7 +152,7 @@ void CConfigMenu::BuildMenu(MenuHandle hMenu, const CMenuBranch& branch)
             InsertMenuA(frame.menu, 0, MF_BYPOSITION | MF_STRING, command, child.m_strName.c_str());
             if (child.m_bChecked)
                 CheckMenuItem(frame.menu, command, MF_BYCOMMAND | MF_CHECKED);
-            if (const int ball = BallForName(child.m_strName); ball != 0)
+            if (const int ball = BallBitmapFor(child.m_strName); ball != 0)
                 SetItemBitmap(frame.menu, ball);
             EnableMenuItem(frame.menu, 0, MF_BYPOSITION | MF_ENABLED);
             break;

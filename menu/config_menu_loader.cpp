@@ -1,5 +1,7 @@
 // CConfigMenu::Load and the statement reader behind it.
 
+#include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -12,10 +14,11 @@
 #include <vector>
 
 #include "menu/config_menu.h"
+#include "menu/load_observer.h"
 
 namespace {
 
-// ---- line format -----------------------------------------------------------------------------
+// ---- [SECTION] line format -------------------------------------------------------------------
 
 // Only this many characters of a line take part in its statement; the rest is dropped.
 constexpr std::size_t LINE_LIMIT = 1023;
@@ -30,27 +33,28 @@ constexpr std::string_view KEY_BRANCH_NAME = "BRANCH_NAME";
 constexpr std::string_view KEY_COMMENT = "COMMENT";
 constexpr std::string_view KEY_FUNCTION = "FUNCTION";
 
-enum class Statement { Ignored, Separator, BeginBranch, EndBranch, Item };
-
 bool Contains(std::string_view line, std::string_view keyword)
 {
     return line.find(keyword) != std::string_view::npos;
 }
 
-// The first matching rule decides, in this order.
-Statement Classify(std::string_view line)
+// The first matching rule decides, in this order. The roles name only statements here;
+// an END_BRANCH is told apart as stray or closing by the reader.
+LineRole Classify(std::string_view line)
 {
-    if (Contains(line, KEY_COMMENT_LINE) || Contains(line, KEY_HASH))
-        return Statement::Ignored;
+    if (Contains(line, KEY_COMMENT_LINE))
+        return LineRole::CommentLine;
+    if (Contains(line, KEY_HASH))
+        return LineRole::HashLine;
     if (Contains(line, KEY_SEPARATOR))
-        return Statement::Separator;
+        return LineRole::Separator;
     if (Contains(line, KEY_BEGIN_BRANCH))
-        return Statement::BeginBranch;
+        return LineRole::BeginBranch;
     if (Contains(line, KEY_END_BRANCH))
-        return Statement::EndBranch;
+        return LineRole::EndBranch;
     if (Contains(line, KEY_ITEM))
-        return Statement::Item;
-    return Statement::Ignored;
+        return LineRole::Item;
+    return LineRole::Unrecognised;
 }
 
 // Values run to the end of the line, less a closing carriage return.
@@ -88,148 +92,290 @@ std::string UpperAscii(std::string str)
     return str;
 }
 
-} // namespace
+// ---- [SECTION] line sources ------------------------------------------------------------------
 
-// ---- line reading ----------------------------------------------------------------------------
+// Where the reader takes its lines from.
+class LineSource {
+public:
+    LineSource() = default;
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
+    virtual ~LineSource() = default;
 
-bool CConfigMenu::ReadLine(std::istream& in)
+    // The next line without its line feed, cut to its first LINE_LIMIT characters, and in
+    // nLength how long it really was. The view stays valid until the next call. False when
+    // nothing is left or reading failed.
+    virtual bool Next(std::string_view& line, std::size_t& nLength) = 0;
+};
+
+// The lines of an input stream.
+class StreamLines final : public LineSource {
+public:
+    explicit StreamLines(std::istream& in) : m_in(in) {}
+
+    bool Next(std::string_view& line, std::size_t& nLength) override
+    {
+        m_in.getline(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        const auto nCount = static_cast<std::size_t>(m_in.gcount());
+        if (m_in.fail()) {
+            if (nCount == 0)
+                return false; // end of input, or the stream has failed
+            // The buffer filled before the line ended: keep what it holds, drop the rest.
+            m_in.clear(m_in.rdstate() & ~std::ios::failbit);
+            m_in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            auto nRest = static_cast<std::size_t>(m_in.gcount());
+            if (!m_in.eof())
+                --nRest; // the line feed
+            line = std::string_view(m_buffer.data(), nCount);
+            nLength = nCount + nRest;
+            return true;
+        }
+        // gcount counts the line feed when one ended the line; a last line without one ends at eof.
+        line = std::string_view(m_buffer.data(), m_in.eof() ? nCount : nCount - 1);
+        nLength = line.size();
+        return true;
+    }
+
+private:
+    std::istream& m_in;
+    std::array<char, LINE_LIMIT + 1> m_buffer{};
+};
+
+// ---- [SECTION] the reader --------------------------------------------------------------------
+
+// The reading state of one load, or of one ParseLine call: the source, the current line and
+// its number, whether that line waits to be read again, and who is told what happens.
+class StatementReader {
+public:
+    StatementReader(LineSource& source, std::int32_t& nLastId, CLoadObserver* pObserver)
+        : m_source(source), m_nLastId(nLastId), m_pObserver(pObserver)
+    {
+    }
+
+    // Reads one statement into branch, then the statement that an unused follow-up line
+    // begins, and so on, so that no line waits when it returns. False when the last statement
+    // was END_BRANCH with no branch of this call open, or nothing was left to read.
+    bool Parse(CMenuBranch& branch);
+
+    bool AtEnd() const { return m_bAtEnd; }
+    std::size_t LineCount() const { return m_nLine; }
+
+private:
+    bool ReadLine();
+    void Tell(LineRole role)
+    {
+        if (m_pObserver != nullptr)
+            m_pObserver->OnLine(m_nLine, m_line, role);
+    }
+    void ParseItem(CMenuBranch& branch);
+
+    LineSource& m_source;
+    std::int32_t& m_nLastId;
+    CLoadObserver* const m_pObserver;
+    std::string_view m_line;
+    std::size_t m_nLine = 0;
+    bool m_bKept = false; // m_line is to be read again as the next line
+    bool m_bAtEnd = false;
+};
+
+bool StatementReader::ReadLine()
 {
-    if (m_pKeptStream == &in) {
-        m_pKeptStream = nullptr;
+    if (m_bKept) {
+        m_bKept = false;
         return true;
     }
-    m_pKeptStream = nullptr;
-
-    if (m_strLine.size() != LINE_LIMIT + 1)
-        m_strLine.resize(LINE_LIMIT + 1);
-    in.getline(m_strLine.data(), static_cast<std::streamsize>(m_strLine.size()));
-    const auto nCount = static_cast<std::size_t>(in.gcount());
-    if (in.fail()) {
-        if (nCount == 0)
-            return false; // end of input, or the stream has failed
-        // The buffer filled before the line ended: keep what it holds, drop the rest.
-        in.clear(in.rdstate() & ~std::ios::failbit);
-        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        m_nLineLength = nCount;
-        return true;
+    if (m_bAtEnd)
+        return false;
+    std::size_t nLength = 0;
+    if (!m_source.Next(m_line, nLength)) {
+        m_bAtEnd = true;
+        return false;
     }
-    // gcount counts the line feed when one ended the line; a last line without one ends at eof.
-    m_nLineLength = in.eof() ? nCount : nCount - 1;
+    ++m_nLine;
+    if (m_pObserver != nullptr && nLength > m_line.size())
+        m_pObserver->OnLineCut(m_nLine, nLength);
     return true;
 }
 
-// ---- statements ------------------------------------------------------------------------------
-
-void CConfigMenu::ParseItem(CMenuBranch& branch, std::istream& in)
+void StatementReader::ParseItem(CMenuBranch& branch)
 {
+    const std::size_t nItemLine = m_nLine;
     auto pItem = std::make_unique<CMenuNode>();
     pItem->m_nType = NODE_ITEM;
-    pItem->m_strName = ItemName(std::string_view(m_strLine.data(), m_nLineLength));
+    pItem->m_strName = ItemName(m_line);
 
-    // Comment and function lines are optional; a line that is neither stays for the next
+    // Comment and function lines are optional; a line that is neither is read again as a
     // statement. A line that cannot be read ends the item as it is.
-    if (ReadLine(in)) {
-        std::string_view line(m_strLine.data(), m_nLineLength);
+    if (ReadLine()) {
         bool bLookForFunction = true;
-        if (Contains(line, KEY_COMMENT)) {
-            pItem->m_strComment = ValueAfter(line, KEY_COMMENT);
-            bLookForFunction = ReadLine(in);
-            line = std::string_view(m_strLine.data(), m_nLineLength);
+        if (Contains(m_line, KEY_COMMENT)) {
+            Tell(LineRole::Comment);
+            pItem->m_strComment = ValueAfter(m_line, KEY_COMMENT);
+            bLookForFunction = ReadLine();
         }
         if (bLookForFunction) {
-            if (Contains(line, KEY_FUNCTION))
-                pItem->m_strFunction = UpperAscii(ValueAfter(line, KEY_FUNCTION));
-            else
-                m_pKeptStream = &in;
+            if (Contains(m_line, KEY_FUNCTION)) {
+                Tell(LineRole::Function);
+                pItem->m_strFunction = UpperAscii(ValueAfter(m_line, KEY_FUNCTION));
+            } else {
+                m_bKept = true;
+            }
         }
     }
 
     pItem->m_nId = ++m_nLastId;
+    const CMenuNode& item = *pItem;
     branch.m_children.push_back(std::move(pItem));
+    if (m_pObserver != nullptr)
+        m_pObserver->OnItem(nItemLine, item);
 }
 
-bool CConfigMenu::ParseLine(CMenuBranch& branch, std::istream& in)
+bool StatementReader::Parse(CMenuBranch& branch)
 {
-    // The branches this statement has begun and not yet closed, innermost last. A branch joins
-    // its parent only once it is complete. Kept on the heap so nesting depth costs no stack.
+    // The branches this call has begun and not yet closed, innermost last. A branch joins its
+    // parent only once it is complete. Kept on the heap so nesting depth costs no stack.
     std::vector<std::unique_ptr<CMenuBranch>> open;
     auto receiver = [&]() -> CMenuBranch& { return open.empty() ? branch : *open.back(); };
-    auto closeInnermost = [&]() {
+    auto closeInnermost = [&](bool bAtEndOfInput) {
         std::unique_ptr<CMenuBranch> pDone = std::move(open.back());
         open.pop_back();
+        const CMenuBranch& done = *pDone;
         receiver().m_children.push_back(std::move(pDone));
+        if (m_pObserver != nullptr)
+            m_pObserver->OnBranchEnd(m_nLine, done, bAtEndOfInput);
     };
 
     for (;;) {
-        if (!ReadLine(in)) {
+        if (!ReadLine()) {
             if (open.empty())
                 return false;
             // The end of input closes every branch still open.
             while (!open.empty())
-                closeInnermost();
+                closeInnermost(true);
             return true;
         }
 
-        const std::string_view line(m_strLine.data(), m_nLineLength);
-        switch (Classify(line)) {
-        case Statement::Ignored:
-            break;
-        case Statement::Separator: {
+        const LineRole role = Classify(m_line);
+        switch (role) {
+        case LineRole::Separator: {
+            Tell(role);
             auto pSeparator = std::make_unique<CMenuNode>();
             pSeparator->m_nType = NODE_SEPARATOR;
             receiver().m_children.push_back(std::move(pSeparator));
             break;
         }
-        case Statement::BeginBranch: {
-            if (!ReadLine(in))
-                break; // no name line: nothing is created
+        case LineRole::BeginBranch: {
+            Tell(role);
+            const std::size_t nBeginLine = m_nLine;
+            if (!ReadLine()) {
+                // No name line: nothing is created.
+                if (m_pObserver != nullptr)
+                    m_pObserver->OnBranchLost(nBeginLine);
+                break;
+            }
             auto pBranch = std::make_unique<CMenuBranch>();
-            const std::string_view nameLine(m_strLine.data(), m_nLineLength);
-            if (Contains(nameLine, KEY_BRANCH_NAME))
-                pBranch->m_strName = ValueAfter(nameLine, KEY_BRANCH_NAME);
-            else
-                m_pKeptStream = &in; // not a name line: it is the branch's first statement
+            const bool bNamed = Contains(m_line, KEY_BRANCH_NAME);
+            if (bNamed) {
+                Tell(LineRole::BranchName);
+                pBranch->m_strName = ValueAfter(m_line, KEY_BRANCH_NAME);
+            } else {
+                m_bKept = true; // not a name line: it is the branch's first statement
+            }
             open.push_back(std::move(pBranch));
+            if (m_pObserver != nullptr)
+                m_pObserver->OnBranchBegin(nBeginLine, *open.back(), bNamed);
             break;
         }
-        case Statement::EndBranch:
-            if (open.empty())
+        case LineRole::EndBranch:
+            if (open.empty()) {
+                // It ends the branch this call reads into; for Load that is the root.
+                Tell(LineRole::StrayEndBranch);
                 return false;
-            closeInnermost();
+            }
+            Tell(role);
+            closeInnermost(false);
             break;
-        case Statement::Item:
-            ParseItem(receiver(), in);
+        case LineRole::Item:
+            Tell(role);
+            ParseItem(receiver());
+            break;
+        default:
+            Tell(role);
             break;
         }
-        if (open.empty())
+        if (open.empty() && !m_bKept)
             return true;
     }
 }
 
-// ---- Load ------------------------------------------------------------------------------------
+// Why status shows no regular file.
+LoadFailure WhyNoFile(const std::filesystem::file_status& status, const std::error_code& ec)
+{
+    switch (status.type()) {
+    case std::filesystem::file_type::not_found: return LoadFailure::Missing;
+    case std::filesystem::file_type::directory: return LoadFailure::Folder;
+    case std::filesystem::file_type::none:
+    case std::filesystem::file_type::unknown:
+        if (ec == std::errc::permission_denied)
+            return LoadFailure::NoPermission;
+        if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+            return LoadFailure::Missing;
+        return LoadFailure::CannotOpen;
+    default: return LoadFailure::NotAFile;
+    }
+}
 
-bool CConfigMenu::Load(const std::string& strPath)
+} // namespace
+
+// ---- [SECTION] ParseLine and Load ------------------------------------------------------------
+
+bool CConfigMenu::ParseLine(CMenuBranch& branch, std::istream& in)
+{
+    StreamLines lines(in);
+    StatementReader reader(lines, m_nLastId, nullptr);
+    return reader.Parse(branch);
+}
+
+bool CConfigMenu::Load(const std::string& strPath) { return LoadFile(strPath, nullptr); }
+
+bool CConfigMenu::Load(const std::string& strPath, CLoadObserver& observer)
+{
+    return LoadFile(strPath, &observer);
+}
+
+bool CConfigMenu::LoadFile(const std::string& strPath, CLoadObserver* pObserver)
 {
     Clear();
+    auto fail = [pObserver](LoadFailure failure) {
+        if (pObserver != nullptr)
+            pObserver->OnLoadFailed(failure);
+        return false;
+    };
 
     // A path with a NUL in it would silently name a different file.
     if (strPath.find('\0') != std::string::npos)
-        return false;
+        return fail(LoadFailure::BadPath);
     try {
         // Opening a folder succeeds on Linux, and a fifo or device could block or never end.
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(std::filesystem::path(strPath), ec))
-            return false;
+        const auto status = std::filesystem::status(std::filesystem::path(strPath), ec);
+        if (status.type() != std::filesystem::file_type::regular)
+            return fail(WhyNoFile(status, ec));
+        errno = 0;
         std::ifstream in(strPath, std::ios::in | std::ios::binary);
         if (!in.is_open())
-            return false;
-        // A top-level END_BRANCH also returns false; only a failed read ends the file.
-        while (ParseLine(m_root, in) || !in.fail()) {
+            return fail(errno == EACCES ? LoadFailure::NoPermission : LoadFailure::CannotOpen);
+
+        StreamLines lines(in);
+        StatementReader reader(lines, m_nLastId, pObserver);
+        // A top-level END_BRANCH also returns false; only the end of input ends the file.
+        while (reader.Parse(m_root) || !reader.AtEnd()) {
         }
+        if (pObserver != nullptr)
+            pObserver->OnEndOfInput(reader.LineCount());
     } catch (const std::bad_alloc&) {
         Clear();
-        return false;
+        return fail(LoadFailure::OutOfMemory);
     }
-    m_pKeptStream = nullptr;
     return true;
 }

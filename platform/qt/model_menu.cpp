@@ -2,7 +2,7 @@
 
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
-#include "platform/window.h"
+#include "platform/window_menu.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -18,14 +18,14 @@ namespace platform::qt {
 
 namespace {
 
+// The platform posts it, so the handler (often a modal dialog) runs after the menu has closed
+// and Qt has finished with the action that fired.
 void Deliver(HWND owner, MenuDelivery delivery, UINT command)
 {
-    // Posted, not sent: the handler (often a modal dialog) then runs after the menu has closed
-    // and Qt has finished with the action that fired.
     if (delivery == MenuDelivery::PostCommand)
-        PostMessageA(owner, WM_COMMAND, command, 0);
+        PostMenuChoice(owner, MenuChoice::Command, command);
     else if (delivery == MenuDelivery::PostSysCommand)
-        PostMessageA(owner, WM_SYSCOMMAND, command, 0);
+        PostMenuChoice(owner, MenuChoice::SysCommand, command);
 }
 
 // Marks and state shared by menu and menu-bar entries; the text is the action's from its
@@ -100,6 +100,7 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
 
 void ModelMenu::Rebuild()
 {
+    setDefaultAction(nullptr);
     clear();
     DropOldMenus(this);
     const int count = GetMenuItemCount(m_menu);
@@ -123,6 +124,8 @@ void ModelMenu::AddEntry(int position)
         action->setEnabled(entry->IsEnabled());
         if (entry->uncheckedBitmap || entry->checkedBitmap)
             action->setIcon(BitmapIcon(entry->IsChecked() ? entry->checkedBitmap : entry->uncheckedBitmap));
+        if (entry->flags & MF_DEFAULT)
+            setDefaultAction(action);
         return;
     }
     // Made whole before it joins the menu: each change after that is an event to the menu,
@@ -136,6 +139,9 @@ void ModelMenu::AddEntry(int position)
         connect(action, &QAction::triggered, action, [owner, delivery, command] { Deliver(owner, delivery, command); });
     }
     addAction(action);
+    // Qt's style shows the default entry in bold, as Windows does.
+    if (entry->flags & MF_DEFAULT)
+        setDefaultAction(action);
 }
 
 void ModelMenu::showEvent(QShowEvent* event)

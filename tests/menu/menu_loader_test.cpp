@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +14,10 @@
 #include <vector>
 
 #include "menu/config_menu.h"
+#include "menu/tree_dump.h"
+#include "tests/menu/event_log.h"
 #include "tests/menu/test_files.h"
-#include "tests/menu/tree_dump.h"
+#include "tests/menu/tree_check.h"
 
 using namespace std::string_literals;
 
@@ -39,15 +40,28 @@ std::string WithCrLf(const std::string& text)
     return out;
 }
 
-// Loads text as a file and returns the dump of the tree; the tree must also keep its
-// invariants.
+// Loads the file at strPath and returns the dump of the tree. The tree must keep its
+// invariants, and loading with an observer must give the same tree.
+std::string LoadFileDump(const std::string& strPath)
+{
+    CConfigMenu menu;
+    EXPECT_TRUE(menu.Load(strPath));
+    EXPECT_EQ(CheckTree(menu), "");
+    const std::string strDump = DumpTree(menu.GetRoot());
+
+    CConfigMenu observed;
+    EventLog log;
+    EXPECT_TRUE(observed.Load(strPath, log));
+    EXPECT_EQ(DumpTree(observed.GetRoot()), strDump) << "an observer changed the tree";
+    EXPECT_EQ(observed.GetLastId(), menu.GetLastId());
+    return strDump;
+}
+
+// The same for text written to a file.
 std::string LoadDump(const std::string& text)
 {
     ScratchDir dir;
-    CConfigMenu menu;
-    EXPECT_TRUE(menu.Load(dir.Write("menu.dat", text)));
-    EXPECT_EQ(CheckTree(menu), "");
-    return DumpTree(menu.GetRoot());
+    return LoadFileDump(dir.Write("menu.dat", text));
 }
 
 enum class Ends {
@@ -74,28 +88,28 @@ std::vector<Case> StatementCases()
          "\n\nhello\nCOMMENT stray\nFUNCTION stray\nBRANCH_NAME stray\n", ""},
         {"item with comment and function",
          "ITEM Open a file\nCOMMENT any text\nFUNCTION file_open\n",
-         "item 0 \"Open a file\" \"any text\" FILE_OPEN\n"},
+         "item 0 \"Open a file\" \"any text\" FILE_OPEN amber\n"},
         {"item with function only", "ITEM Pick\nFUNCTION PICK_COLOR\n",
-         "item 0 \"Pick\" \"NONE\" PICK_COLOR\n"},
-        {"item with comment only", "ITEM Pick\nCOMMENT c\n", "item 0 \"Pick\" \"c\" NONE\n"},
-        {"item alone", "ITEM Open\n", "item 0 \"Open\" \"NONE\" NONE\n"},
+         "item 0 \"Pick\" \"NONE\" PICK_COLOR amber\n"},
+        {"item with comment only", "ITEM Pick\nCOMMENT c\n", "item 0 \"Pick\" \"c\" NONE amber\n"},
+        {"item alone", "ITEM Open\n", "item 0 \"Open\" \"NONE\" NONE amber\n"},
         {"separator", "SEPARATOR\nxx SEPARATOR yy\n", "separator\nseparator\n"},
         {"branch with name", "BEGIN_BRANCH\nBRANCH_NAME Colours\nITEM Pick\nEND_BRANCH\n",
-         "branch \"Colours\" {\n  item 0 \"Pick\" \"NONE\" NONE\n}\n"},
+         "branch \"Colours\" {\n  item 0 \"Pick\" \"NONE\" NONE amber\n}\n"},
         {"numbering follows ITEM lines across branches",
          "ITEM a\nBEGIN_BRANCH\nBRANCH_NAME B\nITEM b\nBEGIN_BRANCH\nBRANCH_NAME C\nITEM c\n"
          "END_BRANCH\nITEM d\nEND_BRANCH\nITEM e\n",
-         "item 0 \"a\" \"NONE\" NONE\nbranch \"B\" {\n  item 1 \"b\" \"NONE\" NONE\n"
-         "  branch \"C\" {\n    item 2 \"c\" \"NONE\" NONE\n  }\n  item 3 \"d\" \"NONE\" NONE\n}\n"
-         "item 4 \"e\" \"NONE\" NONE\n"},
+         "item 0 \"a\" \"NONE\" NONE green\nbranch \"B\" {\n  item 1 \"b\" \"NONE\" NONE green\n"
+         "  branch \"C\" {\n    item 2 \"c\" \"NONE\" NONE green\n  }\n  item 3 \"d\" \"NONE\" NONE green\n}\n"
+         "item 4 \"e\" \"NONE\" NONE green\n"},
         {"missing END_BRANCH is closed by the end of input with every enclosing branch",
          "BEGIN_BRANCH\nBRANCH_NAME A\nBEGIN_BRANCH\nBRANCH_NAME B\nITEM x\n",
-         "branch \"A\" {\n  branch \"B\" {\n    item 0 \"x\" \"NONE\" NONE\n  }\n}\n"},
+         "branch \"A\" {\n  branch \"B\" {\n    item 0 \"x\" \"NONE\" NONE red\n  }\n}\n"},
         {"surplus END_BRANCH at top level is ignored",
          "END_BRANCH\nITEM a\nEND_BRANCH\nEND_BRANCH\nSEPARATOR\n",
-         "item 0 \"a\" \"NONE\" NONE\nseparator\n"},
+         "item 0 \"a\" \"NONE\" NONE green\nseparator\n"},
         {"BEGIN_BRANCH as the last line creates nothing", "ITEM a\nBEGIN_BRANCH\n",
-         "item 0 \"a\" \"NONE\" NONE\n"},
+         "item 0 \"a\" \"NONE\" NONE green\n"},
         {"BEGIN_BRANCH as the last line inside a branch",
          "BEGIN_BRANCH\nBRANCH_NAME A\nSEPARATOR\nBEGIN_BRANCH\n",
          "branch \"A\" {\n  separator\n}\n"},
@@ -112,104 +126,104 @@ std::vector<Case> StatementCases()
         {"SEPARATOR in an item name makes a separator", "ITEM SEPARATOR line\n", "separator\n"},
         {"END_BRANCH in an item name closes the branch",
          "BEGIN_BRANCH\nBRANCH_NAME B\nITEM END_BRANCH now\nITEM after\n",
-         "branch \"B\" {\n}\nitem 0 \"after\" \"NONE\" NONE\n"},
+         "branch \"B\" {\n}\nitem 0 \"after\" \"NONE\" NONE green\n"},
         {"SEPARATOR comes before BEGIN_BRANCH", "BEGIN_BRANCH SEPARATOR\nITEM a\n",
-         "separator\nitem 0 \"a\" \"NONE\" NONE\n"},
+         "separator\nitem 0 \"a\" \"NONE\" NONE green\n"},
         {"BEGIN_BRANCH comes before END_BRANCH", "BEGIN_BRANCH END_BRANCH\nBRANCH_NAME B\nITEM a\n",
-         "branch \"B\" {\n  item 0 \"a\" \"NONE\" NONE\n}\n"},
+         "branch \"B\" {\n  item 0 \"a\" \"NONE\" NONE green\n}\n"},
         {"keywords are case-sensitive, functions are upper-cased",
-         "item Open\nITEM x\nFUNCTION message_box\n", "item 0 \"x\" \"NONE\" MESSAGE_BOX\n"},
+         "item Open\nITEM x\nFUNCTION message_box\n", "item 0 \"x\" \"NONE\" MESSAGE_BOX red\n"},
         {"only ASCII letters of a function are upper-cased", "ITEM x\nFUNCTION aZ9_\xe9\xff-b\n",
-         "item 0 \"x\" \"NONE\" \"AZ9_\\xE9\\xFF-B\"\n"},
+         "item 0 \"x\" \"NONE\" \"AZ9_\\xE9\\xFF-B\" red\n"},
 
         // ---- values
         {"a keyword that ends the line gives an empty value", "ITEM x\nCOMMENT\nFUNCTION\n",
-         "item 0 \"x\" \"\" \"\"\n"},
+         "item 0 \"x\" \"\" \"\" red\n"},
         {"a keyword and one space give an empty value", "ITEM x\nCOMMENT \nFUNCTION \n",
-         "item 0 \"x\" \"\" \"\"\n"},
+         "item 0 \"x\" \"\" \"\" red\n"},
         {"exactly one character after the keyword is skipped",
-         "ITEM x\nCOMMENTxy z\nFUNCTION  two\n", "item 0 \"x\" \"y z\" \" TWO\"\n"},
+         "ITEM x\nCOMMENTxy z\nFUNCTION  two\n", "item 0 \"x\" \"y z\" \" TWO\" red\n"},
         {"the value follows the keyword's first occurrence",
          "ITEM x\nmy COMMENT is COMMENT here\nFUNCTION FUNCTION\n",
-         "item 0 \"x\" \"is COMMENT here\" FUNCTION\n"},
+         "item 0 \"x\" \"is COMMENT here\" FUNCTION red\n"},
         {"an item name follows the first space anywhere in the line",
          "  ITEM indented\nMENUITEMS\nITEM\nITEM \n",
-         "item 0 \" ITEM indented\" \"NONE\" NONE\nitem 1 \"MENUITEMS\" \"NONE\" NONE\n"
-         "item 2 \"ITEM\" \"NONE\" NONE\nitem 3 \"\" \"NONE\" NONE\n"},
+         "item 0 \" ITEM indented\" \"NONE\" NONE none\nitem 1 \"MENUITEMS\" \"NONE\" NONE amber\n"
+         "item 2 \"ITEM\" \"NONE\" NONE amber\nitem 3 \"\" \"NONE\" NONE none\n"},
         {"a comment line may mention FUNCTION; the next line is the function",
          "ITEM a\nCOMMENT c FUNCTION f\nFUNCTION g\n",
-         "item 0 \"a\" \"c FUNCTION f\" G\n"},
+         "item 0 \"a\" \"c FUNCTION f\" G green\n"},
         {"NUL bytes are ordinary characters", "ITEM a\0b\nFUNCTION x\0y\n"s,
-         "item 0 \"a\\x00b\" \"NONE\" \"X\\x00Y\"\n"},
+         "item 0 \"a\\x00b\" \"NONE\" \"X\\x00Y\" green\n"},
 
         // ---- follow-up lines are never swallowed
         {"two ITEM lines in a row give two items", "ITEM a\nITEM b\n",
-         "item 0 \"a\" \"NONE\" NONE\nitem 1 \"b\" \"NONE\" NONE\n"},
+         "item 0 \"a\" \"NONE\" NONE green\nitem 1 \"b\" \"NONE\" NONE green\n"},
         {"items with and without follow-ups, in a row",
          "ITEM a\nITEM b\nCOMMENT c\nITEM d\nFUNCTION f\nITEM e\n",
-         "item 0 \"a\" \"NONE\" NONE\nitem 1 \"b\" \"c\" NONE\nitem 2 \"d\" \"NONE\" F\n"
-         "item 3 \"e\" \"NONE\" NONE\n"},
+         "item 0 \"a\" \"NONE\" NONE green\nitem 1 \"b\" \"c\" NONE green\nitem 2 \"d\" \"NONE\" F green\n"
+         "item 3 \"e\" \"NONE\" NONE green\n"},
         {"an item right before END_BRANCH still closes its branch",
          "BEGIN_BRANCH\nBRANCH_NAME B\nITEM x\nEND_BRANCH\nITEM y\n",
-         "branch \"B\" {\n  item 0 \"x\" \"NONE\" NONE\n}\nitem 1 \"y\" \"NONE\" NONE\n"},
+         "branch \"B\" {\n  item 0 \"x\" \"NONE\" NONE red\n}\nitem 1 \"y\" \"NONE\" NONE red\n"},
         {"an item with a comment right before END_BRANCH still closes its branch",
          "BEGIN_BRANCH\nBRANCH_NAME B\nITEM x\nCOMMENT c\nEND_BRANCH\nITEM y\n",
-         "branch \"B\" {\n  item 0 \"x\" \"c\" NONE\n}\nitem 1 \"y\" \"NONE\" NONE\n"},
+         "branch \"B\" {\n  item 0 \"x\" \"c\" NONE red\n}\nitem 1 \"y\" \"NONE\" NONE red\n"},
         {"a follow-up line holding COMMENT is a comment even if it holds END_BRANCH",
          "BEGIN_BRANCH\nBRANCH_NAME B\nITEM x\nCOMMENT END_BRANCH\nITEM y\nEND_BRANCH\n",
-         "branch \"B\" {\n  item 0 \"x\" \"END_BRANCH\" NONE\n  item 1 \"y\" \"NONE\" NONE\n}\n"},
+         "branch \"B\" {\n  item 0 \"x\" \"END_BRANCH\" NONE red\n  item 1 \"y\" \"NONE\" NONE red\n}\n"},
         {"a follow-up line holding FUNCTION is a function even if it holds //",
-         "ITEM x\nFUNCTION // separator\n", "item 0 \"x\" \"NONE\" \"// SEPARATOR\"\n"},
+         "ITEM x\nFUNCTION // separator\n", "item 0 \"x\" \"NONE\" \"// SEPARATOR\" red\n"},
         {"the line after a comment line without FUNCTION is a statement",
-         "ITEM a\nCOMMENT c\nSEPARATOR\n", "item 0 \"a\" \"c\" NONE\nseparator\n"},
+         "ITEM a\nCOMMENT c\nSEPARATOR\n", "item 0 \"a\" \"c\" NONE green\nseparator\n"},
         {"a second COMMENT line is a stray line", "ITEM a\nCOMMENT c\nCOMMENT d\nFUNCTION f\n",
-         "item 0 \"a\" \"c\" NONE\n"},
+         "item 0 \"a\" \"c\" NONE green\n"},
         {"COMMENT after FUNCTION is a stray line", "ITEM a\nFUNCTION f\nCOMMENT c\n",
-         "item 0 \"a\" \"NONE\" F\n"},
+         "item 0 \"a\" \"NONE\" F green\n"},
         {"BEGIN_BRANCH followed by an ITEM line names the branch NONE and keeps the item",
          "BEGIN_BRANCH\nITEM x\nEND_BRANCH\n",
-         "branch \"NONE\" {\n  item 0 \"x\" \"NONE\" NONE\n}\n"},
+         "branch \"NONE\" {\n  item 0 \"x\" \"NONE\" NONE red\n}\n"},
         {"BEGIN_BRANCH followed by END_BRANCH gives an empty branch",
          "BEGIN_BRANCH\nEND_BRANCH\nITEM a\n",
-         "branch \"NONE\" {\n}\nitem 0 \"a\" \"NONE\" NONE\n"},
+         "branch \"NONE\" {\n}\nitem 0 \"a\" \"NONE\" NONE green\n"},
         {"BEGIN_BRANCH followed by BEGIN_BRANCH nests",
          "BEGIN_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME in\nEND_BRANCH\nSEPARATOR\nEND_BRANCH\n",
          "branch \"NONE\" {\n  branch \"in\" {\n  }\n  separator\n}\n"},
 
         // ---- line ends
         {"bare line feeds keep every character",
-         "ITEM Open\nCOMMENT text\nFUNCTION f\n", "item 0 \"Open\" \"text\" F\n", Ends::AsWritten},
+         "ITEM Open\nCOMMENT text\nFUNCTION f\n", "item 0 \"Open\" \"text\" F amber\n", Ends::AsWritten},
         {"CR LF drops the carriage return", "ITEM Open\r\nCOMMENT text\r\nFUNCTION f\r\n",
-         "item 0 \"Open\" \"text\" F\n", Ends::AsWritten},
+         "item 0 \"Open\" \"text\" F amber\n", Ends::AsWritten},
         {"a last line without line end keeps every character", "ITEM Open",
-         "item 0 \"Open\" \"NONE\" NONE\n", Ends::AsWritten},
+         "item 0 \"Open\" \"NONE\" NONE amber\n", Ends::AsWritten},
         {"a last follow-up line without line end", "ITEM a\r\nCOMMENT c\r\nFUNCTION f",
-         "item 0 \"a\" \"c\" F\n", Ends::AsWritten},
+         "item 0 \"a\" \"c\" F green\n", Ends::AsWritten},
         {"only a closing carriage return is dropped", "ITEM a\rb\nITEM Open\r\r\n",
-         "item 0 \"a\\rb\" \"NONE\" NONE\nitem 1 \"Open\\r\" \"NONE\" NONE\n", Ends::AsWritten},
+         "item 0 \"a\\rb\" \"NONE\" NONE green\nitem 1 \"Open\\r\" \"NONE\" NONE amber\n", Ends::AsWritten},
         {"a line of a lone carriage return is empty", "ITEM a\r\n\r\nFUNCTION f\r\n",
-         "item 0 \"a\" \"NONE\" NONE\n", Ends::AsWritten},
+         "item 0 \"a\" \"NONE\" NONE green\n", Ends::AsWritten},
 
         // ---- long lines: 1023 characters take part, the rest of the line is dropped
         {"a long item line is cut, and its rest is not a further line",
          "ITEM " + Repeat('a', 2000) + "\nFUNCTION f\n",
-         "item 0 \"" + Repeat('a', 1018) + "\" \"NONE\" F\n"},
+         "item 0 \"" + Repeat('a', 1018) + "\" \"NONE\" F green\n"},
         {"a keyword past the cut is not seen", Repeat('x', 1023) + "ITEM y\nSEPARATOR\n",
          "separator\n"},
         {"a line of exactly 1023 characters is whole",
-         Repeat('x', 1017) + "ITEM y\nFUNCTION f\n", "item 0 \"y\" \"NONE\" F\n",
+         Repeat('x', 1017) + "ITEM y\nFUNCTION f\n", "item 0 \"y\" \"NONE\" F red\n",
          Ends::AsWritten},
         {"a line of 1024 characters loses its last",
-         Repeat('x', 1018) + "ITEM y\nFUNCTION f\n", "item 0 \"\" \"NONE\" F\n", Ends::AsWritten},
+         Repeat('x', 1018) + "ITEM y\nFUNCTION f\n", "item 0 \"\" \"NONE\" F none\n", Ends::AsWritten},
         {"a carriage return as the 1023rd character is dropped",
-         Repeat('x', 1016) + "ITEM y\r\nFUNCTION f\r\n", "item 0 \"y\" \"NONE\" F\n",
+         Repeat('x', 1016) + "ITEM y\r\nFUNCTION f\r\n", "item 0 \"y\" \"NONE\" F red\n",
          Ends::AsWritten},
         {"a carriage return past the cut goes with the rest",
-         Repeat('x', 1017) + "ITEM y\r\nFUNCTION f\r\n", "item 0 \"y\" \"NONE\" F\n",
+         Repeat('x', 1017) + "ITEM y\r\nFUNCTION f\r\n", "item 0 \"y\" \"NONE\" F red\n",
          Ends::AsWritten},
         {"a long comment is cut",
          "ITEM a\nCOMMENT " + Repeat('c', 1500) + "\nFUNCTION f\n",
-         "item 0 \"a\" \"" + Repeat('c', 1015) + "\" F\n"},
+         "item 0 \"a\" \"" + Repeat('c', 1015) + "\" F green\n"},
         {"a long last line without line end", "SEPARATOR\n" + Repeat('z', 100000) + " ITEM",
          "separator\n"},
     };
@@ -254,16 +268,15 @@ void CheckFixtures(const std::filesystem::path& dir, std::size_t nAtLeast)
     EXPECT_GE(files.size(), nAtLeast) << "fixtures missing in " << dir;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        CConfigMenu menu;
-        ASSERT_TRUE(menu.Load(file.string()));
-        EXPECT_EQ(CheckTree(menu), "");
+        const std::string strFirst = LoadFileDump(file.string());
         auto tree = file;
         tree.replace_extension(".tree");
         if (std::filesystem::exists(tree)) {
-            EXPECT_EQ(DumpTree(menu.GetRoot()), ReadFile(tree));
+            EXPECT_EQ(strFirst, ReadFile(tree));
         }
         // The same file again gives the same tree: nothing of the first load lingers.
-        const std::string strFirst = DumpTree(menu.GetRoot());
+        CConfigMenu menu;
+        ASSERT_TRUE(menu.Load(file.string()));
         ASSERT_TRUE(menu.Load(file.string()));
         EXPECT_EQ(DumpTree(menu.GetRoot()), strFirst);
     }
@@ -295,6 +308,8 @@ TEST(Loader, ExampleFileWithCrLfLoadsAsDocumented)
 TEST(Loader, GoldenFixtures) { CheckFixtures(DATA_DIR, 2); }
 
 TEST(Loader, MalformedFixturesLoadSafely) { CheckFixtures(DATA_DIR / "malformed", 6); }
+
+TEST(Loader, ExamplesLoad) { CheckFixtures(OSTREL_EXAMPLES, 4); }
 
 // ---- nesting bounded only by memory ----------------------------------------------------------
 
@@ -395,25 +410,10 @@ TEST(Loader, FailsOnAFileWithoutReadPermission)
     const std::string strPath = dir.Write("locked.dat", "ITEM a\n");
     const std::string strGood = dir.Write("good.dat", "ITEM b\n");
     ASSERT_EQ(::chmod(strPath.c_str(), 0), 0);
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(RefusesLocked(strGood, strPath));
-        return;
-    }
-    // Root reads a file of mode 000, so the check runs in a child that has given up root.
-    constexpr int kCannotDropRoot = 77;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(kCannotDropRoot);
-        ::_exit(RefusesLocked(strGood, strPath) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kCannotDropRoot)
+    const AsUser result = CheckAsOrdinaryUser([&] { return RefusesLocked(strGood, strPath); });
+    if (result == AsUser::CannotDropRoot)
         GTEST_SKIP() << "running as root and unable to become an ordinary user";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "Load read a file its user may not read";
+    EXPECT_EQ(result, AsUser::Held) << "Load read a file its user may not read";
 }
 
 TEST(Loader, LoadsThroughASymbolicLink)
@@ -439,7 +439,7 @@ TEST(Loader, ASecondLoadReplacesTheFirstAndNumbersFromZero)
     ASSERT_EQ(menu.GetLastId(), 2);
 
     ASSERT_TRUE(menu.Load(strSecond));
-    EXPECT_EQ(DumpTree(menu.GetRoot()), "item 0 \"only\" \"c\" NONE\n");
+    EXPECT_EQ(DumpTree(menu.GetRoot()), "item 0 \"only\" \"c\" NONE amber\n");
     EXPECT_EQ(menu.GetLastId(), 0);
     EXPECT_EQ(menu.GetItemName(1), "");
     EXPECT_EQ(menu.GetItemName(2), "");
@@ -480,44 +480,63 @@ TEST(Loader, AccessorsOfALoadedTree)
 
 // ---- ParseLine, one statement at a time ------------------------------------------------------
 
-TEST(ParseLine, ReadsOneStatementPerCall)
+TEST(ParseLine, ReadsAStatementAndTheStatementsItsUnusedLinesBegin)
 {
     std::istringstream in("ITEM a\nEND_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME b\nITEM c\nEND_BRANCH\n"
-                          "ITEM d\nITEM e\nEND_BRANCH\n// done\n");
+                          "ITEM d\nITEM e\nEND_BRANCH\n// done\nSEPARATOR\n");
     CConfigMenu menu;
     CMenuBranch branch;
     const struct {
         bool bGoOn;
         std::size_t nChildren;
     } calls[] = {
-        {true, 1},  // ITEM a; its follow-up END_BRANCH is kept
-        {false, 1}, // the kept END_BRANCH
-        {true, 2},  // the whole branch b
-        {true, 3},  // ITEM d; ITEM e is kept
-        {true, 4},  // ITEM e; END_BRANCH is kept
-        {false, 4}, // END_BRANCH
+        {false, 1}, // ITEM a, then the END_BRANCH it left unused
+        {true, 2},  // the whole branch b; its END_BRANCH follows ITEM c
+        {false, 4}, // ITEM d, ITEM e after it, END_BRANCH after that
         {true, 4},  // the comment
-        {false, 4}, // end of input
-        {false, 4}, // and it stays ended
+        {true, 5},  // the separator
+        {false, 5}, // end of input
+        {false, 5}, // and it stays ended
     };
     for (std::size_t i = 0; i < std::size(calls); ++i) {
         SCOPED_TRACE("call " + std::to_string(i));
         EXPECT_EQ(menu.ParseLine(branch, in), calls[i].bGoOn);
         EXPECT_EQ(branch.m_children.size(), calls[i].nChildren);
     }
-    EXPECT_EQ(DumpTree(branch), "item 0 \"a\" \"NONE\" NONE\nbranch \"b\" {\n"
-                                "  item 1 \"c\" \"NONE\" NONE\n}\nitem 2 \"d\" \"NONE\" NONE\n"
-                                "item 3 \"e\" \"NONE\" NONE\n");
+    EXPECT_EQ(DumpTree(branch), "item 0 \"a\" \"NONE\" NONE green\nbranch \"b\" {\n"
+                                "  item 1 \"c\" \"NONE\" NONE green\n}\nitem 2 \"d\" \"NONE\" NONE green\n"
+                                "item 3 \"e\" \"NONE\" NONE green\nseparator\n");
     EXPECT_EQ(menu.GetLastId(), 3);
 }
 
-TEST(ParseLine, AKeptLineBelongsToItsStream)
+TEST(ParseLine, KeepsNothingBetweenCalls)
 {
     CConfigMenu menu;
     CMenuBranch branch;
-    std::istringstream first("ITEM a\nSEPARATOR\n");
+    std::istringstream first("ITEM a\nSEPARATOR\nITEM b\n");
     std::istringstream second("ITEM z\n");
-    ASSERT_TRUE(menu.ParseLine(branch, first)); // keeps SEPARATOR for `first`
+    ASSERT_TRUE(menu.ParseLine(branch, first));
+    EXPECT_EQ(branch.m_children.size(), 2u) << "the line after ITEM a is read in the same call";
     ASSERT_TRUE(menu.ParseLine(branch, second));
-    EXPECT_EQ(DumpTree(branch), "item 0 \"a\" \"NONE\" NONE\nitem 1 \"z\" \"NONE\" NONE\n");
+    ASSERT_TRUE(menu.ParseLine(branch, first));
+    EXPECT_EQ(DumpTree(branch), "item 0 \"a\" \"NONE\" NONE green\nseparator\n"
+                                "item 1 \"z\" \"NONE\" NONE red\nitem 2 \"b\" \"NONE\" NONE green\n");
+}
+
+TEST(ParseLine, ANewStreamInAnOldStreamsStorageStartsFresh)
+{
+    // The old stream's unused follow-up line must not turn up in what the new stream gives,
+    // even though the new stream lives at the same address.
+    CConfigMenu menu;
+    CMenuBranch first;
+    CMenuBranch second;
+    alignas(std::istringstream) unsigned char storage[sizeof(std::istringstream)];
+    auto* pOld = new (storage) std::istringstream("ITEM a\nSEPARATOR\nITEM b\n");
+    menu.ParseLine(first, *pOld); // ITEM a, and SEPARATOR is no follow-up line of it
+    pOld->~basic_istringstream();
+    auto* pNew = new (storage) std::istringstream("ITEM z\n");
+    while (menu.ParseLine(second, *pNew)) {
+    }
+    pNew->~basic_istringstream();
+    EXPECT_EQ(DumpTree(second), "item 1 \"z\" \"NONE\" NONE red\n");
 }

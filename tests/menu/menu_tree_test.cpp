@@ -9,7 +9,7 @@
 
 #include "menu/config_menu.h"
 #include "tests/menu/test_files.h"
-#include "tests/menu/tree_dump.h"
+#include "tests/menu/tree_check.h"
 
 namespace {
 

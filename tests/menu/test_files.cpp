@@ -1,6 +1,7 @@
 #include "tests/menu/test_files.h"
 
 #include <pthread.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -35,6 +36,27 @@ std::string ScratchDir::Write(const std::string& name, std::string_view bytes) c
     if (!out)
         throw std::runtime_error("cannot write " + file.string());
     return file.string();
+}
+
+AsUser CheckAsOrdinaryUser(const std::function<bool()>& check)
+{
+    if (::geteuid() != 0)
+        return check() ? AsUser::Held : AsUser::Failed;
+    constexpr int kCannotDropRoot = 77;
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(kCannotDropRoot);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return AsUser::Failed;
+    if (WEXITSTATUS(status) == kCannotDropRoot)
+        return AsUser::CannotDropRoot;
+    return WEXITSTATUS(status) == 0 ? AsUser::Held : AsUser::Failed;
 }
 
 namespace {

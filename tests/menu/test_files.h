@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers: a private scratch folder for files under test, and running code on a thread
-// with a deliberately small stack.
+// Test helpers: a private scratch folder for files under test, a check run without root, and
+// running code on a thread with a deliberately small stack.
 
 #include <cstddef>
 #include <filesystem>
@@ -24,6 +24,11 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// Whether check() held as an ordinary user: run in this process when it is no root, else in a
+// child that has given up root first, since root reads any file whatever its mode.
+enum class AsUser { Held, Failed, CannotDropRoot };
+AsUser CheckAsOrdinaryUser(const std::function<bool()>& check);
 
 // Runs fn on a new thread whose stack holds nStackBytes, and waits for it. Code whose recursion
 // follows its input's depth overflows such a stack long before the main thread's would.

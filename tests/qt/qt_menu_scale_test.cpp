@@ -8,6 +8,7 @@
 #include "menu/config_menu.h"
 #include "platform/menu.h"
 #include "platform/testing/test_resources.h"
+#include "platform/window_menu.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
 
@@ -110,7 +111,7 @@ UINT WithPopup(Opened how, MenuHandle popup, const std::function<void(QMenu*)>& 
                 CloseMenus();
             });
             const QPoint at = window.Window()->geometry().center();
-            tracked = qt_test::Host().TrackPopup(popup, TPM_RIGHTBUTTON, POINT{at.x(), at.y()}, window.hwnd);
+            tracked = qt_test::Host().TrackPopup(popup, TPM_RIGHTBUTTON, POINT{at.x(), at.y()}, window.hwnd).value_or(0);
         } else {
             QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
             QMenu* menu = bar->actions().front()->menu();

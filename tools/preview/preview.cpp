@@ -1,101 +1,69 @@
-// Shows dialog 102 with its menu bar in a real window through the framework and the Qt host:
-// "&About..." opens the about box, the system menu and the right-click popup work as the
-// platform provides them. Given a menu configuration file, its tree stands in the menu bar as
-// "Ostrel" and on top of the right-click popup; a chosen item is reported on standard output.
+// Shows a menu configuration file the way the program shows it: the program's own main dialog,
+// through the Qt host, with the file already loaded as the "Ostrel" popup and on top of the
+// right-click popup. Everything else (Load..., Remove, the items' actions, the about box) is the
+// program's; a chosen item is also reported on standard output, for whoever writes the file.
 //   ostrel-preview [FILE.dat]
 
-#include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "app/main_app.h"
+#include "app/main_dlg.h"
 #include "platform/qt/qt_host.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
 
 namespace {
 
-class CPreviewDlg : public CDialog {
+class CPreviewDlg : public CMainDlg {
 public:
-    explicit CPreviewDlg(std::string strConfigPath)
-        : CDialog(IDD_MAIN_DIALOG), m_hIcon(LoadIconA(IDR_MAINFRAME)), m_strConfigPath(std::move(strConfigPath))
+    explicit CPreviewDlg(std::string strFile) : m_strFile(std::move(strFile)) {}
+
+    BOOL OnInitDialog() override
     {
+        const BOOL bFocus = CMainDlg::OnInitDialog();
+        // Now the dialog is the main window with a menu bar: load as "&Load..." would.
+        if (!m_strFile.empty()) {
+            m_strConfigPath = m_strFile;
+            SendMessage(WM_COMMAND, ID_RELOAD_MENU, 0);
+        }
+        return bFocus;
     }
 
 protected:
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        SetIcon(m_hIcon, TRUE);
-        SetIcon(m_hIcon, FALSE);
-        // The window is the main window by now, so the tree can go into its menu bar.
-        if (!m_strConfigPath.empty() && m_config.Load(m_strConfigPath))
-            m_config.AddToMenuBar(1);
-        return TRUE;
-    }
-
     const MessageMap* GetMessageMap() const override
     {
         static const MessageMapEntry entries[] = {
-            OnCommandEntry<&CPreviewDlg::OnAppAbout>(ID_APP_ABOUT),
-            OnRButtonDownEntry<&CPreviewDlg::OnRButtonDown>(),
-            OnCommandRangeEntry<&CPreviewDlg::OnItemCommand>(FIRST_ITEM_COMMAND, FIRST_ITEM_COMMAND + 100),
+            OnCommandRangeEntry<&CPreviewDlg::OnPreviewItem>(
+                FIRST_ITEM_COMMAND, static_cast<UINT>(FIRST_ITEM_COMMAND + ITEM_COMMAND_SPAN)),
         };
-        static const MessageMap map{CDialog::GetMessageMap(), entries};
+        static const MessageMap map{CMainDlg::GetMessageMap(), entries};
         return &map;
     }
 
 private:
-    void OnAppAbout()
+    void OnPreviewItem(UINT nID)
     {
-        CDialog about(IDD_ABOUTBOX);
-        about.DoModal();
-    }
-
-    void OnItemCommand(UINT nCommand)
-    {
-        const int nItem = static_cast<int>(nCommand) - FIRST_ITEM_COMMAND;
-        std::printf("command %u: item %d \"%s\" function %s\n", nCommand, nItem, m_config.GetItemName(nItem).c_str(),
-                    m_config.GetItemFunction(nItem).c_str());
-        std::fflush(stdout);
-    }
-
-    // The menu bar's own popup at the mouse with the tree above it, placed the way the program
-    // places it.
-    void OnRButtonDown(UINT nFlags, CPoint point)
-    {
-        MenuHandle menu = LoadMenuA(IDR_MAINMENU);
-        if (MenuHandle popup = GetSubMenu(menu, 0)) {
-            m_config.PopulateMenu(popup);
-            CRect window;
-            GetWindowRect(&window);
-            TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x + window.left,
-                           point.y + window.top + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYCAPTION), 0,
-                           m_hWnd, nullptr);
+        if (m_pConfigMenu) {
+            const int nItem = static_cast<int>(nID) - FIRST_ITEM_COMMAND;
+            std::printf("command %u: item %d \"%s\" function %s\n", nID, nItem,
+                        m_pConfigMenu->GetItemName(nItem).c_str(), m_pConfigMenu->GetItemFunction(nItem).c_str());
+            std::fflush(stdout);
         }
-        CWnd::OnRButtonDown(nFlags, point);
-        DestroyMenu(menu);
+        OnItemCommand(nID);
     }
 
-    HICON m_hIcon;
-    std::string m_strConfigPath;
-    CConfigMenu m_config;
+    std::string m_strFile;
 };
 
-class CPreviewApp : public CWinApp {
+class CPreviewApp : public CMainApp {
 public:
-    CPreviewApp() : CWinApp("OstrelDemo") {}
+    std::string m_strFile;
 
-    std::string m_strConfigPath;
-
-    BOOL InitInstance() override
-    {
-        CPreviewDlg dlg(m_strConfigPath);
-        m_pMainWnd = &dlg;
-        dlg.DoModal();
-        return FALSE;
-    }
+protected:
+    std::unique_ptr<CMainDlg> CreateMainDlg() override { return std::make_unique<CPreviewDlg>(m_strFile); }
 };
 
 } // namespace
@@ -107,6 +75,8 @@ int main(int argc, char** argv)
     platform::SetResources(&ostrel::Resources());
     CPreviewApp app;
     if (argc > 1)
-        app.m_strConfigPath = argv[1];
-    return AfxWinMain();
+        app.m_strFile = argv[1];
+    const int nExitCode = AfxWinMain();
+    platform::SetHost(nullptr);
+    return nExitCode;
 }

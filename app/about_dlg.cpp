@@ -1,0 +1,11 @@
+#include "app/about_dlg.h"
+
+#include "res/resource.h"
+
+CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX, nullptr) {}
+
+void ShowAboutBox()
+{
+    CAboutDlg dlg;
+    dlg.DoModal();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// CMainDlg: the program's one window (dialog template 102). It owns the CConfigMenu and the
+// path of the configuration file, loads a chosen file into its menu bar, takes it out again,
+// shows the tree at the mouse on a right-button click and runs the items' functions.
+
+#include "menu/config_menu.h"
+#include "platform/afx.h"
+
+#include <memory>
+
+// Item commands reach OnItemCommand for the items numbered 0 through ITEM_COMMAND_SPAN;
+// items numbered higher still show in the menus, but choosing them does nothing.
+inline constexpr int ITEM_COMMAND_SPAN = 100;
+
+class CMainDlg : public CDialog {
+public:
+    // Starts with an empty tree: the default path, string 123, names no configuration file,
+    // and the dialog is not yet the main window whose menu bar could take one.
+    CMainDlg();
+    ~CMainDlg() override;
+
+    // Adds the about entry to the system menu and sets the dialog's icons; returns TRUE.
+    BOOL OnInitDialog() override;
+
+protected:
+    const MessageMap* GetMessageMap() const override;
+
+    // ---- the loaded menu
+    // Asks for a configuration file; a confirmed choice becomes m_strConfigPath and is loaded
+    // at once through ID_RELOAD_MENU. A cancelled dialog changes nothing.
+    void OnMenuLoad();
+    // Replaces the tree and the "Ostrel" popup with what m_strConfigPath holds; a file that
+    // cannot be read, or holds no entries, leaves no popup.
+    void OnReloadMenu();
+    // Takes the popup off the menu bar and empties the tree.
+    void OnMenuRemove();
+    // Releases the tree, then closes the dialog.
+    void OnClose();
+    // The menu bar's "&Menu" popup at the mouse, with the tree above its entries.
+    void OnRButtonDown(UINT nFlags, CPoint point);
+    // Runs the function of item nID - FIRST_ITEM_COMMAND (item_actions.cpp).
+    void OnItemCommand(UINT nID);
+
+    // ---- about box and window chrome
+    void OnAppAbout();
+    // The system menu's about entry opens the about box; other commands go on as usual.
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    // Draws the icon centred in the client area while the dialog is minimised.
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+
+    HICON m_hIcon = nullptr;
+    CString m_strConfigPath;
+    std::unique_ptr<CConfigMenu> m_pConfigMenu;
+};

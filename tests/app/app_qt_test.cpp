@@ -1,0 +1,192 @@
+// One whole run of the program through the Qt host, offscreen, driven with the mouse and the
+// keyboard as a person would: "&Menu" > "&Load...", a file typed into Qt's file dialog, the
+// "Ostrel" popup, an item, its message box read and closed, and the dialog's OK button.
+
+#include "tests/app/app_test_support.h"
+#include "tests/qt/qt_test_support.h"
+
+#include "res/ostrel_resources.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+QAction* ActionNamed(QWidget* widget, const QString& text)
+{
+    if (!widget)
+        return nullptr;
+    for (QAction* action : widget->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QMenu* OpenMenuWith(const QString& text)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu && menu->isVisible() && ActionNamed(menu, text) ? menu : nullptr;
+}
+
+template <class T>
+T* OpenModal()
+{
+    auto* widget = qobject_cast<T*>(QApplication::activeModalWidget());
+    return widget && widget->isVisible() ? widget : nullptr;
+}
+
+void Click(QWidget* widget, QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); }
+
+void ClickInBar(QMenuBar* bar, const QString& text)
+{
+    QAction* action = ActionNamed(bar, text);
+    ASSERT_NE(action, nullptr) << text.toStdString();
+    Click(bar, bar->actionGeometry(action).center());
+}
+
+void ClickInMenu(QMenu* menu, const QString& text)
+{
+    QAction* action = ActionNamed(menu, text);
+    ASSERT_NE(action, nullptr) << text.toStdString();
+    Click(menu, menu->actionGeometry(action).center());
+}
+
+// Steps run one after the other from the program's own modal loops: each waits until its
+// condition holds, then acts. A step that waits too long fails the test and ends the run.
+class Script {
+public:
+    struct Step {
+        const char* name;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    explicit Script(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(10);
+        m_clock.start();
+    }
+    bool Finished() const { return m_next == m_steps.size(); }
+
+private:
+    void Poll()
+    {
+        if (Finished()) {
+            m_timer.stop();
+            return;
+        }
+        const Step& step = m_steps[m_next];
+        if (step.ready()) {
+            ++m_next;
+            m_clock.restart();
+            step.act();
+            return;
+        }
+        if (m_clock.elapsed() > 10000) {
+            ADD_FAILURE() << "step \"" << step.name << "\" never became ready";
+            m_timer.stop();
+            Abandon();
+        }
+    }
+    static void Abandon()
+    {
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (CWnd* main = AfxGetMainWnd(); main && dialog == qt_test::Host().WindowWidget(main->GetSafeHwnd())) {
+                SendMessageA(main->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+                break;
+            }
+            dialog->reject();
+        }
+    }
+
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+HWND MainWindow()
+{
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetSafeHwnd() : nullptr;
+}
+QWidget* MainWidget() { return qt_test::Host().WindowWidget(MainWindow()); }
+QMenuBar* Bar() { return qt_test::Host().MenuBar(MainWindow()); }
+
+TEST(ProgramOnQt, LoadAFileChooseAnItemAndReadItsMessage)
+{
+    platform::testing::ScopedResources resources(ostrel::Resources());
+    const QString file = QString::fromStdString(app_test::DataFile("functions.dat"));
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList barAfterLoad;
+
+    Script script({
+        {"the main dialog is shown", [] { return MainWidget() && MainWidget()->isVisible() && Bar(); },
+         [] { ClickInBar(Bar(), "&Menu"); }},
+        {"\"&Menu\" is open", [] { return OpenMenuWith("&Load...") != nullptr; },
+         [] { ClickInMenu(OpenMenuWith("&Load..."), "&Load..."); }},
+        {"the file dialog is open", [] { return OpenModal<QFileDialog>() != nullptr; },
+         [file] {
+             auto* edit = OpenModal<QFileDialog>()->findChild<QLineEdit*>("fileNameEdit");
+             ASSERT_NE(edit, nullptr);
+             // The whole path at once: typed key by key, the dialog's completer rewrites it.
+             edit->setText(file);
+             QTest::keyClick(edit, Qt::Key_Return);
+         }},
+        {"\"Ostrel\" is in the bar", [] { return ActionNamed(Bar(), "Ostrel") != nullptr && !OpenModal<QFileDialog>(); },
+         [&] {
+             for (QAction* action : Bar()->actions())
+                 barAfterLoad.append(action->text());
+             ClickInBar(Bar(), "Ostrel");
+         }},
+        {"\"Ostrel\" is open", [] { return OpenMenuWith("Message") != nullptr; },
+         [] { ClickInMenu(OpenMenuWith("Message"), "Message"); }},
+        {"the message box is open", [] { return OpenModal<QMessageBox>() != nullptr; },
+         [&] {
+             QMessageBox* box = OpenModal<QMessageBox>();
+             text = box->text();
+             title = box->windowTitle();
+             icon = box->icon();
+             ASSERT_EQ(box->buttons().size(), 1);
+             Click(box->buttons().front(), box->buttons().front()->rect().center());
+         }},
+        {"the main dialog is active again",
+         [] { return QApplication::activeModalWidget() == MainWidget() && !QApplication::activePopupWidget(); },
+         [] {
+             QPushButton* ok = nullptr;
+             for (QPushButton* button : MainWidget()->findChildren<QPushButton*>())
+                 if (button->text() == "OK")
+                     ok = button;
+             ASSERT_NE(ok, nullptr);
+             Click(ok, ok->rect().center());
+         }},
+    });
+
+    EXPECT_EQ(AfxWinMain(), 0);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(barAfterLoad, (QStringList{"&Menu", "Ostrel"}));
+    EXPECT_EQ(text, "Item selected\nItem Name: Message\nAssociated data: any text shown as associated data");
+    EXPECT_EQ(title, "OstrelDemo");
+    EXPECT_EQ(icon, QMessageBox::Information);
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    EXPECT_EQ(platform::LiveWindowCount(), 0u);
+}
+
+} // namespace

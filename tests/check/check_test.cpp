@@ -1,0 +1,312 @@
+// ostrel-check: one case per diagnostic and per exit status, run as a user runs the program and
+// compared in full; the JSON form against its golden file; the examples; and the library's
+// promise that checking builds the very tree the program loads.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "menu/config_menu.h"
+#include "menu/tree_dump.h"
+#include "tests/check/run_checker.h"
+#include "tests/menu/test_files.h"
+#include "tools/check/check.h"
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path CHECK_DATA = OSTREL_CHECK_TEST_DATA;
+const fs::path MENU_DATA = OSTREL_MENU_TEST_DATA;
+const fs::path EXAMPLES = OSTREL_EXAMPLES;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Items(int nFirst, int nLast)
+{
+    std::string text;
+    for (int i = nFirst; i <= nLast; ++i)
+        text += "ITEM n" + std::to_string(i) + "\n";
+    return text;
+}
+
+std::string ItemDumps(int nFirst, int nLast)
+{
+    std::string text;
+    for (int i = nFirst; i <= nLast; ++i)
+        text += "item " + std::to_string(i) + " \"n" + std::to_string(i) + "\" \"NONE\" NONE amber\n";
+    return text;
+}
+
+struct Case {
+    const char* szName;
+    std::vector<std::pair<std::string, std::string>> files; // written into the working folder
+    std::vector<std::string> args;
+    std::string strOut;
+    int nStatus;
+    std::string strErr = "";
+};
+
+std::vector<Case> Cases()
+{
+    const std::string strLong = "ITEM " + std::string(1100, 'x') + "\n";
+    return {
+        // ---- exit status 0
+        {"a clean file", {{"a.dat", "ITEM Open\r\nCOMMENT c\r\nFUNCTION file_open\r\nSEPARATOR\r\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"Open\" \"c\" FILE_OPEN amber\nseparator\n", 0},
+        {"a relative path is taken from the current folder", {{"sub/a.dat", "ITEM x\n"}}, {"sub/a.dat"},
+         "== sub/a.dat\nitem 0 \"x\" \"NONE\" NONE red\n", 0},
+        {"-- lets a file name begin with a dash", {{"-a.dat", "SEPARATOR\n"}}, {"--", "-a.dat"},
+         "== -a.dat\nseparator\n", 0},
+        {"--help", {}, {"--help"}, "", 0},
+
+        // ---- exit status 1, one case per diagnostic
+        {"unknown-function, an empty function too",
+         {{"a.dat", "ITEM a\nFUNCTION zoom\nITEM b\nCOMMENT c\nFUNCTION\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"a\" \"NONE\" ZOOM green\nitem 1 \"b\" \"c\" \"\" green\n"
+         "a.dat:2: warning: unknown function \"ZOOM\": choosing \"a\" shows the unknown-function report [unknown-function]\n"
+         "a.dat:5: warning: unknown function \"\": choosing \"b\" shows the unknown-function report [unknown-function]\n",
+         1},
+        {"hidden-statement, not for a line that begins as a comment",
+         {{"a.dat", "ITEM Track #1\nSEPARATOR // rule\n// ITEM old\n  # END_BRANCH\nITEM b\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"b\" \"NONE\" NONE green\n"
+         "a.dat:1: warning: the line holds \"ITEM\" but is skipped because it also holds \"#\" [hidden-statement]\n"
+         "a.dat:2: warning: the line holds \"SEPARATOR\" but is skipped because it also holds \"//\" [hidden-statement]\n",
+         1},
+        {"keyword-case, at the start of a line only",
+         {{"a.dat", "item Open\r\n  Separator\r\nEnd_Branch\r\nItems are listed below\r\nITEM b\r\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"b\" \"NONE\" NONE green\n"
+         "a.dat:1: warning: \"item\" is not read as a keyword: keywords are upper case, as in \"ITEM\" [keyword-case]\n"
+         "a.dat:2: warning: \"Separator\" is not read as a keyword: keywords are upper case, as in \"SEPARATOR\" [keyword-case]\n"
+         "a.dat:3: warning: \"End_Branch\" is not read as a keyword: keywords are upper case, as in \"END_BRANCH\" [keyword-case]\n",
+         1},
+        {"keyword-in-word, on statement and follow-up lines",
+         {{"a.dat", "SUBMITEMS list\nCOMMENTS here\nSEPARATORS\nITEM: x\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"list\" \" here\" NONE amber\nseparator\nitem 1 \"x\" \"NONE\" NONE red\n"
+         "a.dat:1: warning: \"ITEM\" is found inside \"SUBMITEMS\": the line is read as an item [keyword-in-word]\n"
+         "a.dat:2: warning: \"COMMENT\" is found inside \"COMMENTS\": the line is read as the item's comment [keyword-in-word]\n"
+         "a.dat:3: warning: \"SEPARATOR\" is found inside \"SEPARATORS\": the line is read as a separator [keyword-in-word]\n",
+         1},
+        {"shadowed-keyword", {{"a.dat", "ITEM SEPARATOR line\nBEGIN_BRANCH END_BRANCH\nBRANCH_NAME B\nEND_BRANCH\n"}},
+         {"a.dat"},
+         "== a.dat\nseparator\nbranch \"B\" {\n}\n"
+         "a.dat:1: warning: the line holds \"ITEM\" too, but \"SEPARATOR\" comes first: it is read as a separator [shadowed-keyword]\n"
+         "a.dat:2: warning: the line holds \"END_BRANCH\" too, but \"BEGIN_BRANCH\" comes first: it is read as the start of a branch [shadowed-keyword]\n",
+         1},
+        {"item-name", {{"a.dat", "  ITEM indented\r\nITEM fine\r\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \" ITEM indented\" \"NONE\" NONE none\nitem 1 \"fine\" \"NONE\" NONE green\n"
+         "a.dat:1: warning: the item's name is everything after the first space, which comes before \"ITEM\": it reads \" ITEM indented\" [item-name]\n",
+         1},
+        {"stray-line, for each follow-up keyword",
+         {{"a.dat", "COMMENT c\nFUNCTION f\nBRANCH_NAME b\nITEM a\nFUNCTION NONE\nCOMMENT late\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"a\" \"NONE\" NONE green\n"
+         "a.dat:1: warning: stray \"COMMENT\" line: a comment counts only on the line right after its ITEM line [stray-line]\n"
+         "a.dat:2: warning: stray \"FUNCTION\" line: a function counts only right after its ITEM line or that item's COMMENT line [stray-line]\n"
+         "a.dat:3: warning: stray \"BRANCH_NAME\" line: a name counts only on the line right after BEGIN_BRANCH [stray-line]\n"
+         "a.dat:6: warning: stray \"COMMENT\" line: a comment counts only on the line right after its ITEM line [stray-line]\n",
+         1},
+        {"stray-end-branch", {{"a.dat", "END_BRANCH\nITEM a\nEND_BRANCH\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"a\" \"NONE\" NONE green\n"
+         "a.dat:1: warning: END_BRANCH with no branch open closes nothing [stray-end-branch]\n"
+         "a.dat:3: warning: END_BRANCH with no branch open closes nothing [stray-end-branch]\n",
+         1},
+        {"unclosed-branch, reported at the outermost",
+         {{"a.dat", "BEGIN_BRANCH\nBRANCH_NAME A\nEND_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME B\nBEGIN_BRANCH\nBRANCH_NAME C\n"
+                    "BEGIN_BRANCH\nBRANCH_NAME D\nEND_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME E\n"}},
+         {"a.dat"},
+         "== a.dat\nbranch \"A\" {\n}\nbranch \"B\" {\n  branch \"C\" {\n    branch \"D\" {\n    }\n"
+         "    branch \"E\" {\n    }\n  }\n}\n"
+         "a.dat:4: warning: branch \"B\" has no END_BRANCH: the end of the file closes it and the 2 branches open inside it [unclosed-branch]\n",
+         1},
+        {"unclosed-branch, alone", {{"a.dat", "BEGIN_BRANCH\nBRANCH_NAME A\nSEPARATOR\n"}}, {"a.dat"},
+         "== a.dat\nbranch \"A\" {\n  separator\n}\n"
+         "a.dat:1: warning: branch \"A\" has no END_BRANCH: the end of the file closes it [unclosed-branch]\n",
+         1},
+        {"unnamed-branch", {{"a.dat", "BEGIN_BRANCH\nITEM x\nEND_BRANCH\n"}}, {"a.dat"},
+         "== a.dat\nbranch \"NONE\" {\n  item 0 \"x\" \"NONE\" NONE red\n}\n"
+         "a.dat:1: warning: the line after BEGIN_BRANCH holds no \"BRANCH_NAME\": the branch is called \"NONE\" and "
+         "that line is read as its first entry [unnamed-branch]\n",
+         1},
+        {"lost-branch", {{"a.dat", "ITEM a\nBEGIN_BRANCH"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"a\" \"NONE\" NONE green\n"
+         "a.dat:2: warning: BEGIN_BRANCH is the last line: no branch is made [lost-branch]\n",
+         1},
+        {"unreachable-item, once for all of them", {{"a.dat", Items(0, 102)}}, {"a.dat"},
+         "== a.dat\n" + ItemDumps(0, 102) +
+             "a.dat:102: warning: item 101 \"n101\" and the item after it can never be chosen: the program runs "
+             "items 0 to 100 only [unreachable-item]\n",
+         1},
+        {"item 100 can still be chosen", {{"a.dat", Items(0, 100)}}, {"a.dat"}, "== a.dat\n" + ItemDumps(0, 100), 0},
+        {"long-line", {{"a.dat", strLong + "SEPARATOR\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"" + std::string(1018, 'x') + "\" \"NONE\" NONE red\nseparator\n"
+         "a.dat:1: warning: the line is 1105 characters long: only the first 1023 are read [long-line]\n",
+         1},
+        {"not-text, once per file", {{"a.dat", "ITEM a\0b\nITEM \0\nITEM \x01\n"s}}, {"a.dat"},
+         "== a.dat\nitem 0 \"a\\x00b\" \"NONE\" NONE green\nitem 1 \"\\x00\" \"NONE\" NONE none\n"
+         "item 2 \"\\x01\" \"NONE\" NONE none\n"
+         "a.dat:1: warning: the line holds a NUL byte: this does not look like a text file [not-text]\n",
+         1},
+        {"not-text, a control character", {{"a.dat", "ITEM \x1b[31mred\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"\\x1B[31mred\" \"NONE\" NONE none\n"
+         "a.dat:1: warning: the line holds the control character 0x1B: this does not look like a text file [not-text]\n",
+         1},
+        {"bare-cr", {{"a.dat", "ITEM a\rFUNCTION f\r\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"a\\rFUNCTION f\" \"NONE\" NONE green\n"
+         "a.dat:1: warning: a carriage return inside the line: lines ended by a carriage return alone run together "
+         "into one line [bare-cr]\n",
+         1},
+        {"empty-file", {{"a.dat", ""}}, {"a.dat"}, "== a.dat\na.dat: warning: the file is empty [empty-file]\n", 1},
+        {"empty-menu", {{"a.dat", "// only a comment\r\n\r\n"}}, {"a.dat"},
+         "== a.dat\na.dat: warning: nothing in the file becomes a menu entry [empty-menu]\n", 1},
+        {"a clean file and one with warnings", {{"a.dat", "SEPARATOR\n"}, {"b.dat", "END_BRANCH\nSEPARATOR\n"}},
+         {"a.dat", "b.dat"},
+         "== a.dat\nseparator\n\n== b.dat\nseparator\n"
+         "b.dat:1: warning: END_BRANCH with no branch open closes nothing [stray-end-branch]\n",
+         1},
+
+        // ---- exit status 2
+        {"a missing file", {}, {"missing.dat"}, "missing.dat: error: no such file\n", 2},
+        {"a folder", {{"folder.dat/inside.dat", ""}}, {"folder.dat"}, "folder.dat: error: is a folder\n", 2},
+        {"an unreadable file among readable ones", {{"a.dat", "SEPARATOR\n"}, {"b.dat", "END_BRANCH\nSEPARATOR\n"}},
+         {"a.dat", "missing.dat", "b.dat"},
+         "== a.dat\nseparator\n\nmissing.dat: error: no such file\n\n== b.dat\nseparator\n"
+         "b.dat:1: warning: END_BRANCH with no branch open closes nothing [stray-end-branch]\n",
+         2},
+        {"no file given", {}, {}, "", 2, "ostrel-check: no file given\nTry 'ostrel-check --help'.\n"},
+        {"an unknown option", {{"a.dat", "SEPARATOR\n"}}, {"--verbose", "a.dat"}, "", 2,
+         "ostrel-check: unknown option '--verbose'\nTry 'ostrel-check --help'.\n"},
+    };
+}
+
+} // namespace
+
+TEST(Checker, EachCaseGivesItsWholeOutputAndExitStatus)
+{
+    for (const Case& row : Cases()) {
+        SCOPED_TRACE(row.szName);
+        ScratchDir dir;
+        for (const auto& [name, text] : row.files) {
+            fs::create_directories((dir.Path() / name).parent_path());
+            dir.Write(name, text);
+        }
+        const CheckerRun run = RunChecker(dir.Path(), row.args);
+        EXPECT_EQ(run.nStatus, row.nStatus);
+        if (row.args == std::vector<std::string>{"--help"})
+            EXPECT_TRUE(run.strOut.starts_with("Usage: ostrel-check [--json] FILE.dat...\n")) << run.strOut;
+        else
+            EXPECT_EQ(run.strOut, row.strOut);
+        EXPECT_EQ(run.strErr, row.strErr);
+    }
+}
+
+TEST(Checker, AFileWithoutReadPermissionIsReportedAsSuch)
+{
+    ScratchDir dir;
+    const std::string strPath = dir.Write("locked.dat", "ITEM a\n");
+    ASSERT_EQ(::chmod(strPath.c_str(), 0), 0);
+    const AsUser result = CheckAsOrdinaryUser([&] {
+        CConfigMenu menu;
+        const ostrel::check::FileReport report = ostrel::check::CheckFile(strPath, menu);
+        return !report.readable && report.error == "permission denied" && report.diagnostics.size() == 1 &&
+               ostrel::check::FormatDiagnostic(report.diagnostics[0]) == strPath + ": error: permission denied";
+    });
+    if (result == AsUser::CannotDropRoot)
+        GTEST_SKIP() << "running as root and unable to become an ordinary user";
+    EXPECT_EQ(result, AsUser::Held);
+}
+
+// ---- the JSON form ---------------------------------------------------------------------------
+
+TEST(Checker, JsonFormMatchesItsGoldenFile)
+{
+    const CheckerRun run = RunChecker(CHECK_DATA, {"--json", "mixed.dat", "missing.dat", "empty.dat"});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / "mixed.json"));
+    EXPECT_EQ(run.strErr, "");
+}
+
+// ---- the examples ----------------------------------------------------------------------------
+
+// Clean but for the one unknown function it shows on purpose.
+TEST(Checker, TheTourWarnsOfItsUnknownFunctionOnly)
+{
+    const CheckerRun run = RunChecker(EXAMPLES, {"tour.dat"});
+    EXPECT_EQ(run.nStatus, 1) << run.strOut;
+    EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / "tour.out"));
+}
+
+TEST(Checker, ThePitfallsFileShowsEachPitfall)
+{
+    CConfigMenu menu;
+    const ostrel::check::FileReport report = ostrel::check::CheckFile((EXAMPLES / "pitfalls.dat").string(), menu);
+    std::set<std::string> kinds;
+    for (const auto& d : report.diagnostics)
+        kinds.insert(d.kind);
+    // What a text file can show; the signs of a file that is no text, and empty files, are
+    // covered by the cases above.
+    const std::set<std::string> expected = {
+        "hidden-statement", "keyword-case",   "keyword-in-word",  "shadowed-keyword", "item-name",
+        "stray-line",       "stray-end-branch", "unclosed-branch", "unnamed-branch",   "lost-branch",
+        "unknown-function", "unreachable-item", "long-line"};
+    EXPECT_EQ(kinds, expected);
+
+    const CheckerRun run = RunChecker(EXAMPLES, {"pitfalls.dat"});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / "pitfalls.out"));
+}
+
+// ---- one loader ------------------------------------------------------------------------------
+
+TEST(Checker, BuildsTheTreeThatTheProgramLoads)
+{
+    std::vector<fs::path> files;
+    for (const fs::path& dir : {MENU_DATA, MENU_DATA / "malformed", EXAMPLES, CHECK_DATA}) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() == ".dat")
+                files.push_back(entry.path());
+        }
+    }
+    EXPECT_GE(files.size(), 15u);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        CConfigMenu loaded;
+        ASSERT_TRUE(loaded.Load(file.string()));
+        CConfigMenu checked;
+        const ostrel::check::FileReport report = ostrel::check::CheckFile(file.string(), checked);
+        EXPECT_TRUE(report.readable);
+        EXPECT_EQ(DumpTree(checked.GetRoot()), DumpTree(loaded.GetRoot()));
+        EXPECT_EQ(checked.GetLastId(), loaded.GetLastId());
+    }
+}
+
+// ---- the library's formatting ----------------------------------------------------------------
+
+TEST(Checker, FormatsDiagnosticsLikeACompiler)
+{
+    using ostrel::check::Severity;
+    const struct {
+        ostrel::check::Diagnostic d;
+        const char* szText;
+    } rows[] = {
+        {{"a.dat", 3, "text", Severity::Warning, "keyword-case"}, "a.dat:3: warning: text [keyword-case]"},
+        {{"a.dat", 0, "the file is empty", Severity::Warning, "empty-file"}, "a.dat: warning: the file is empty [empty-file]"},
+        {{"dir/b.dat", 0, "no such file", Severity::Error, "unreadable"}, "dir/b.dat: error: no such file"},
+        {{"a.dat", 2, "text", Severity::Warning, ""}, "a.dat:2: warning: text"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ostrel::check::FormatDiagnostic(row.d), row.szText);
+}

@@ -1,0 +1,74 @@
+#include "tests/menu/tree_check.h"
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "menu/config_menu.h"
+#include "menu/tree_dump.h"
+
+std::string CheckTree(const CConfigMenu& menu)
+{
+    std::ostringstream problems;
+    const CMenuBranch& root = menu.GetRoot();
+    if (root.m_nType != NODE_BRANCH || !ChangedFieldsForDump(root, true).empty())
+        problems << "root fields changed:" << ChangedFieldsForDump(root, true) << "\n";
+
+    std::int32_t nNextId = 0;
+    std::size_t nNodes = 0;
+    std::vector<std::pair<const CMenuBranch*, std::size_t>> stack{{&root, 0}};
+    while (!stack.empty()) {
+        auto& [pBranch, nNext] = stack.back();
+        if (nNext == pBranch->m_children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const CMenuNode* pNode = pBranch->m_children[nNext++].get();
+        const std::string where = "node " + std::to_string(nNodes++) + ": ";
+        if (pNode == nullptr) {
+            problems << where << "null child\n";
+            continue;
+        }
+        if (const auto* pChild = dynamic_cast<const CMenuBranch*>(pNode)) {
+            if (pNode->m_nType != NODE_BRANCH)
+                problems << where << "branch of type " << pNode->m_nType << "\n";
+            if (!ChangedFieldsForDump(*pNode, false).empty())
+                problems << where << "branch fields:" << ChangedFieldsForDump(*pNode, false) << "\n";
+            stack.emplace_back(pChild, 0);
+        } else if (pNode->m_nType == NODE_SEPARATOR) {
+            if (!ChangedFieldsForDump(*pNode, true).empty())
+                problems << where << "separator fields:" << ChangedFieldsForDump(*pNode, true) << "\n";
+        } else if (pNode->m_nType == NODE_ITEM) {
+            if (pNode->m_nId != nNextId)
+                problems << where << "item numbered " << pNode->m_nId << ", expected " << nNextId
+                         << "\n";
+            if (pNode->m_bChecked)
+                problems << where << "item checked\n";
+            ++nNextId;
+        } else {
+            problems << where << "unknown type " << pNode->m_nType << "\n";
+        }
+    }
+    if (menu.GetLastId() != nNextId - 1)
+        problems << "last id " << menu.GetLastId() << " but " << nNextId << " items\n";
+    return problems.str();
+}
+
+std::size_t TreeDepth(const CMenuBranch& root)
+{
+    std::size_t nDeepest = 0;
+    std::vector<std::pair<const CMenuBranch*, std::size_t>> stack{{&root, 0}};
+    while (!stack.empty()) {
+        auto& [pBranch, nNext] = stack.back();
+        if (nNext == pBranch->m_children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        if (const auto* pChild = dynamic_cast<const CMenuBranch*>(pBranch->m_children[nNext++].get())) {
+            stack.emplace_back(pChild, 0);
+            nDeepest = std::max(nDeepest, stack.size() - 1);
+        }
+    }
+    return nDeepest;
+}

@@ -1,0 +1,147 @@
+// The two forms of ostrel-check's report on one file: text and JSON.
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "menu/config_menu.h"
+#include "menu/item_ball.h"
+#include "menu/menu_node.h"
+#include "menu/tree_dump.h"
+#include "tools/check/check.h"
+
+namespace ostrel::check {
+
+namespace {
+
+// Each byte is one character: bytes 0x80-0xFF stand for U+0080-U+00FF, so the bytes of a name
+// can be had back exactly, whatever code page the file was written in.
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", byte);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendField(std::string& out, std::string_view name, std::string_view value)
+{
+    AppendJsonString(out, name);
+    out += ':';
+    AppendJsonString(out, value);
+}
+
+void AppendNode(std::string& out, const CMenuNode& node, const CMenuBranch* pBranch)
+{
+    if (pBranch != nullptr) {
+        out += "{\"kind\":\"branch\",";
+        AppendField(out, "name", node.m_strName);
+        out += ",\"children\":[";
+        return; // the children and the closing brackets follow
+    }
+    if (node.m_nType == NODE_SEPARATOR) {
+        out += "{\"kind\":\"separator\"}";
+        return;
+    }
+    out += "{\"kind\":\"item\",\"id\":" + std::to_string(node.m_nId) + ",";
+    AppendField(out, "name", node.m_strName);
+    out += ',';
+    AppendField(out, "comment", node.m_strComment);
+    out += ',';
+    AppendField(out, "function", node.m_strFunction);
+    out += ',';
+    AppendField(out, "ball", BallName(BallForName(node.m_strName)));
+    out += '}';
+}
+
+// The children of root as a JSON array, walked on an explicit stack so any depth will do.
+void AppendTree(std::string& out, const CMenuBranch& root)
+{
+    struct Level {
+        const CMenuBranch* pBranch;
+        std::size_t nNext;
+    };
+    std::vector<Level> stack{{&root, 0}};
+    out += '[';
+    while (!stack.empty()) {
+        Level& top = stack.back();
+        if (top.nNext == top.pBranch->m_children.size()) {
+            stack.pop_back();
+            out += stack.empty() ? "]" : "]}";
+            continue;
+        }
+        if (top.nNext > 0)
+            out += ',';
+        const CMenuNode* pNode = top.pBranch->m_children[top.nNext++].get();
+        if (pNode == nullptr) {
+            out += "null";
+            continue;
+        }
+        const auto* pBranch = dynamic_cast<const CMenuBranch*>(pNode);
+        AppendNode(out, *pNode, pBranch);
+        if (pBranch != nullptr)
+            stack.push_back({pBranch, 0});
+    }
+}
+
+const char* SeverityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::Warning: return "warning";
+    case Severity::Error: return "error";
+    }
+    return "warning";
+}
+
+} // namespace
+
+std::string FormatTextReport(const FileReport& report, const CConfigMenu& menu)
+{
+    std::string out;
+    if (report.readable)
+        out += "== " + report.path + "\n" + DumpTree(menu.GetRoot());
+    for (const Diagnostic& d : report.diagnostics)
+        out += FormatDiagnostic(d) + "\n";
+    return out;
+}
+
+std::string FormatJsonReport(const FileReport& report, const CConfigMenu& menu)
+{
+    std::string out = "{";
+    AppendField(out, "path", report.path);
+    out += report.readable ? ",\"readable\":true," : ",\"readable\":false,";
+    AppendField(out, "error", report.error);
+    out += ",\"tree\":";
+    if (report.readable)
+        AppendTree(out, menu.GetRoot());
+    else
+        out += "[]";
+    out += ",\"diagnostics\":[";
+    for (std::size_t i = 0; i < report.diagnostics.size(); ++i) {
+        const Diagnostic& d = report.diagnostics[i];
+        if (i > 0)
+            out += ',';
+        out += "{\"line\":" + std::to_string(d.line) + ",";
+        AppendField(out, "severity", SeverityName(d.severity));
+        out += ',';
+        AppendField(out, "kind", d.kind);
+        out += ',';
+        AppendField(out, "text", d.text);
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
+} // namespace ostrel::check
