@@ -1,8 +1,10 @@
 // The Qt host against bare Qt, side by side in one run: an "Ostrel" popup of 1,000 to 100,000
-// entries turned into widgets and laid out, the same popup opened and painted, and the main
-// dialog from DoModal to its first paint. Ends with the host / bare ratios of the medians.
-// Offscreen unless QT_QPA_PLATFORM says otherwise (run it under xvfb-session for X11).
+// entries turned into widgets and laid out, the same popup opened and painted, and the
+// program's main dialog (CMainDlg) from DoModal to its first paint. Ends with the host / bare
+// ratios of the medians. Offscreen unless QT_QPA_PLATFORM says otherwise (run it under
+// xvfb-session for X11).
 
+#include "app/main_dlg.h"
 #include "menu/config_menu.h"
 #include "platform/afx.h"
 #include "platform/menu.h"
@@ -230,24 +232,6 @@ private:
     bool m_seen = false;
 };
 
-// Dialog 102 with its menu bar and icons, as the program shows it.
-class CBenchDlg final : public CDialog {
-public:
-    CBenchDlg() : CDialog(IDD_MAIN_DIALOG), m_hIcon(LoadIconA(IDR_MAINFRAME)) {}
-
-protected:
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        SetIcon(m_hIcon, TRUE);
-        SetIcon(m_hIcon, FALSE);
-        return TRUE;
-    }
-
-private:
-    HICON m_hIcon;
-};
-
 platform::qt::QtHost* g_host = nullptr;
 
 // The main dialog as the host shows it: its size, its bar's height and its controls, so the
@@ -269,7 +253,7 @@ const ShownDialog& MainDialog()
 {
     static ShownDialog shown;
     if (shown.size.isEmpty()) {
-        CBenchDlg dlg;
+        CMainDlg dlg;
         FirstPaint paint([&dlg] {
             const HWND hwnd = dlg.GetSafeHwnd();
             shown.size = g_host->WindowWidget(hwnd)->size();
@@ -292,7 +276,7 @@ const ShownDialog& MainDialog()
 void BM_StartUp_Host(benchmark::State& state)
 {
     for (auto _ : state) {
-        CBenchDlg dlg;
+        CMainDlg dlg;
         FirstPaint paint([&dlg] { dlg.EndDialog(IDOK); });
         paint.Start();
         dlg.DoModal();
