@@ -96,6 +96,13 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
 {
     setStyle(MenuStyle());
     connect(this, &QMenu::aboutToShow, this, [this] { Rebuild(); });
+    // One connection for all entries, not one an entry: thousands of them cost when the menu
+    // opens. Qt tells every menu up the chain; the one that holds the entry delivers it.
+    if (m_delivery != MenuDelivery::ReturnOnly)
+        connect(this, &QMenu::triggered, this, [this](QAction* action) {
+            if (action->parent() == this && !action->menu())
+                Deliver(m_owner, m_delivery, ActionCommand(action));
+        });
 }
 
 void ModelMenu::Rebuild()
@@ -132,12 +139,6 @@ void ModelMenu::AddEntry(int position)
     // which counts in a popup of thousands of entries.
     auto* action = new QAction(FromBytes(entry->text), this);
     ApplyEntry(action, *entry);
-    if (m_delivery != MenuDelivery::ReturnOnly) {
-        const HWND owner = m_owner;
-        const MenuDelivery delivery = m_delivery;
-        const UINT command = entry->command;
-        connect(action, &QAction::triggered, action, [owner, delivery, command] { Deliver(owner, delivery, command); });
-    }
     addAction(action);
     // Qt's style shows the default entry in bold, as Windows does.
     if (entry->flags & MF_DEFAULT)
