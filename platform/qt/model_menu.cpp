@@ -95,6 +95,8 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
     : QMenu(parent), m_menu(menu), m_owner(owner), m_delivery(delivery)
 {
     setStyle(MenuStyle());
+    // Submenus of a menu that no other menu opened go the way the text reads first.
+    m_opensLeft = isRightToLeft();
     connect(this, &QMenu::aboutToShow, this, [this] { Rebuild(); });
     // One connection for all entries, not one an entry: thousands of them cost when the menu
     // opens. Qt tells every menu up the chain; the one that holds the entry delivers it.

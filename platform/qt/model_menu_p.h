@@ -44,7 +44,7 @@ private:
     MenuHandle m_menu;
     HWND m_owner;
     MenuDelivery m_delivery;
-    bool m_opensLeft = false; // shown on the left of its parent menu
+    bool m_opensLeft = false; // its submenus go left first: it went left of its parent itself
     int m_wheelDelta = 0;     // wheel movement not yet turned into whole entries
 };
 

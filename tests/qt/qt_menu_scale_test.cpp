@@ -359,6 +359,7 @@ struct ChainCase {
     std::string label;  // each level's entry text, before its number
     int entries;        // entries a level holds; the one leading deeper is the last
     bool trackedAtRightEdge;
+    bool rightToLeft = false;
 };
 
 // A popup whose last entry opens the next level, `depth` levels down to "Bottom".
@@ -385,9 +386,11 @@ struct Level {
     QString firstText;
 };
 
-// Opens each level from the keyboard by its last entry (End, Right).
+// Opens each level from the keyboard by its last entry (End, then the arrow the way the text
+// reads).
 std::vector<Level> OpenToTheBottom(QMenu* menu, int depth)
 {
+    const Qt::Key inwards = menu->isRightToLeft() ? Qt::Key_Left : Qt::Key_Right;
     auto seen = [](const QMenu* m) {
         return Level{m->geometry(), m->actionGeometry(m->actions().front()).top(), QRect(),
                      m->actions().front()->text()};
@@ -396,7 +399,7 @@ std::vector<Level> OpenToTheBottom(QMenu* menu, int depth)
     for (int level = 1; level <= depth; ++level) {
         QTest::keyClick(menu, Qt::Key_End);
         chain.back().opener = menu->actionGeometry(menu->actions().back()).translated(menu->geometry().topLeft());
-        QTest::keyClick(menu, Qt::Key_Right);
+        QTest::keyClick(menu, inwards);
         QMenu* sub = menu->actions().back()->menu();
         if (!sub || !qt_test::WaitFor([&] { return sub->isVisible(); }, 2000)) {
             ADD_FAILURE() << "level " << level << " did not open";
@@ -410,8 +413,9 @@ std::vector<Level> OpenToTheBottom(QMenu* menu, int depth)
 
 enum class Side { Right, Left, Over };
 
-// Checks every level against its parent; returns the side each went to (the first: Over).
-std::vector<Side> ExpectPlacedBesideTheirParents(const std::vector<Level>& chain)
+// Checks every level against its parent, the first expected on the side the text reads
+// first; returns the side each went to (the first: Over).
+std::vector<Side> ExpectPlacedBesideTheirParents(const std::vector<Level>& chain, bool rightToLeft)
 {
     const QRect screen = Screen();
     std::vector<Side> sides{Side::Over};
@@ -433,11 +437,11 @@ std::vector<Side> ExpectPlacedBesideTheirParents(const std::vector<Level>& chain
             EXPECT_FALSE(roomRight || roomLeft) << "covers its parent with room beside it";
         }
         // The way the chain was going, turning only where that side has no room.
-        const Side before = i >= 2 ? sides[i - 1] : Side::Right;
+        const Side before = i >= 2 ? sides[i - 1] : rightToLeft ? Side::Left : Side::Right;
         if (side == Side::Left && before != Side::Left) {
             EXPECT_FALSE(roomRight) << "turned left with room on the right";
         }
-        if (side == Side::Right && before == Side::Left) {
+        if (side == Side::Right && before != Side::Right) {
             EXPECT_FALSE(roomLeft) << "turned right with room on the left";
         }
         // Its first entry level with the one that opened it, unless it then would not fit.
@@ -461,9 +465,11 @@ TEST_F(ScaleTest, EveryLevelOfADeepChainOpensBesideItsParentOnTheScreen)
          "A long name that takes up a good part of the screen's width, level ", 1, false},
         {"levels taller than the screen, opened from their last entry", 12, "Level ", 60, false},
         {"a right-click popup at the screen's right edge", 20, "Level ", 3, true},
+        {"right to left: leftwards first", 20, "Level ", 1, false, true},
     };
     for (const ChainCase& c : cases) {
         SCOPED_TRACE(c.name);
+        QGuiApplication::setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         MenuHandle head = Chain(c);
         TestWindow window(IDD_MAIN_DIALOG, kStyle);
         if (!c.trackedAtRightEdge) {
@@ -474,7 +480,7 @@ TEST_F(ScaleTest, EveryLevelOfADeepChainOpensBesideItsParentOnTheScreen)
         window.onShown = [&] {
             if (c.trackedAtRightEdge) {
                 WhenPopup([&](QMenu* menu) {
-                    const std::vector<Side> sides = ExpectPlacedBesideTheirParents(OpenToTheBottom(menu, c.depth));
+                    const std::vector<Side> sides = ExpectPlacedBesideTheirParents(OpenToTheBottom(menu, c.depth), c.rightToLeft);
                     ASSERT_GT(sides.size(), 1u);
                     EXPECT_EQ(sides[1], Side::Left) << "no room on the right of the popup";
                     CloseMenus();
@@ -487,7 +493,7 @@ TEST_F(ScaleTest, EveryLevelOfADeepChainOpensBesideItsParentOnTheScreen)
                 QMenu* menu = bar->actions().front()->menu();
                 bar->setActiveAction(bar->actions().front());
                 ASSERT_TRUE(qt_test::WaitFor([&] { return menu->isVisible(); }));
-                ExpectPlacedBesideTheirParents(OpenToTheBottom(menu, c.depth));
+                ExpectPlacedBesideTheirParents(OpenToTheBottom(menu, c.depth), c.rightToLeft);
                 CloseMenus();
             }
             window.End(IDOK);
@@ -496,6 +502,7 @@ TEST_F(ScaleTest, EveryLevelOfADeepChainOpensBesideItsParentOnTheScreen)
         if (c.trackedAtRightEdge)
             DestroyMenu(head);
     }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 } // namespace
