@@ -210,15 +210,17 @@ void ModelMenu::PlaceBesideParent()
 void ModelMenu::wheelEvent(QWheelEvent* event)
 {
     // A notch moves as many entries as the desktop's wheel setting says; Qt's menu moves one
-    // an event. Small steps (touchpads) add up to a notch.
+    // an event. Small steps (touchpads) add up to a notch; what is left over goes when the
+    // wheel turns back. Never more steps than entries, whatever the event claims.
     const int delta = event->angleDelta().y();
     if (delta == 0 || (m_wheelDelta != 0 && (delta > 0) != (m_wheelDelta > 0)))
         m_wheelDelta = 0;
-    m_wheelDelta += delta;
-    const int lines = std::max(1, QApplication::wheelScrollLines());
-    const int steps = m_wheelDelta * lines / 120;
-    m_wheelDelta -= steps * 120 / lines;
-    for (int i = 0; i < std::abs(steps); ++i)
+    const qint64 total = qint64{m_wheelDelta} + delta;
+    const qint64 lines = std::max(1, QApplication::wheelScrollLines());
+    const qint64 steps = total * lines / 120;
+    m_wheelDelta = static_cast<int>(total - steps * 120 / lines);
+    const qint64 count = std::min<qint64>(std::abs(steps), actions().size());
+    for (qint64 i = 0; i < count; ++i)
         QMenu::wheelEvent(event);
     event->accept();
 }

@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -246,6 +247,25 @@ TEST_F(ScaleTest, TheWheelScrollsTheDesktopsLinesANotchDownToTheLastEntry)
             EXPECT_TRUE(qt_test::WaitFor([&] { return menu->activeAction() == last; }, 2000));
         });
     }
+}
+
+TEST_F(ScaleTest, AWheelEventOfAnyClaimedSizeScrollsNoFurtherThanTheEnds)
+{
+    WithPopup(Opened::Tracked, TallPopup(1000), [&](QMenu* menu) {
+        QAction* first = menu->actions().front();
+        QAction* last = menu->actions().back();
+        const int top = menu->actionGeometry(first).top();
+        Wheel(menu, std::numeric_limits<int>::min());
+        EXPECT_TRUE(Shows(menu, last));
+        Wheel(menu, std::numeric_limits<int>::max());
+        EXPECT_EQ(menu->actionGeometry(first).top(), top);
+        // Nothing of those is left over to move a later notch further or less far.
+        Wheel(menu, -120);
+        const int notch = top - menu->actionGeometry(first).top();
+        QTest::keyClick(menu, Qt::Key_Home);
+        Wheel(menu, -120);
+        EXPECT_EQ(top - menu->actionGeometry(first).top(), notch);
+    });
 }
 
 TEST_F(ScaleTest, RestingTheMouseOnTheArrowsAtEitherEndScrollsThatWay)
