@@ -22,8 +22,11 @@
 namespace {
 
 using namespace platform;
+using qt_test::CloseMenus;
 using qt_test::Message;
+using qt_test::OpenPopup;
 using qt_test::TestWindow;
+using qt_test::WhenPopup;
 
 constexpr int kDialog = 102;
 constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -91,29 +94,8 @@ std::optional<COLORREF> IconColour(const QAction* action)
     return qt_test::CentreColour(action->icon().pixmap(QSize(12, 12)).toImage());
 }
 
-void CloseMenus()
-{
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
-}
 
-QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
-
-// Runs `act` on the open popup menu once there is one (TrackPopup blocks until it closes).
-void WhenPopup(std::function<void(QMenu*)> act)
-{
-    auto* poll = new QTimer();
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (QMenu* menu = OpenPopup(); menu && menu->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            act(menu);
-        }
-    });
-    poll->start(10);
-}
-
-// ---- content
+// ---- [SECTION] content
 
 TEST_F(MenuWidgets, BarAndPopupShowTheModelsEntriesMarksAndState)
 {
@@ -135,6 +117,7 @@ TEST_F(MenuWidgets, BarAndPopupShowTheModelsEntriesMarksAndState)
         bar->setActiveAction(top[0]);
         ASSERT_TRUE(qt_test::WaitFor([&] { return menu->isVisible(); }));
         struct Row {
+            int line;
             QString text;
             bool separator;
             bool enabled;
@@ -144,22 +127,22 @@ TEST_F(MenuWidgets, BarAndPopupShowTheModelsEntriesMarksAndState)
             bool submenu;
         };
         const std::vector<Row> rows = {
-            {"&Load...\tCtrl+L", false, true, false, false, std::nullopt, false},
-            {"", true, true, false, false, std::nullopt, false},
-            {"&Remove", false, false, false, false, std::nullopt, false},
-            {"&Checked", false, true, true, true, std::nullopt, false},
-            {"&Ball", false, true, false, false, kGreen, false},
-            {"Two checked", false, true, false, false, kRed, false},
-            {"Two unchecked", false, true, false, false, kGreen, false},
-            {"M&ore", false, true, false, false, std::nullopt, true},
-            {"Fish && Chips", false, true, false, false, std::nullopt, false},
+            {__LINE__, "&Load...\tCtrl+L", false, true, false, false, std::nullopt, false},
+            {__LINE__, "", true, true, false, false, std::nullopt, false},
+            {__LINE__, "&Remove", false, false, false, false, std::nullopt, false},
+            {__LINE__, "&Checked", false, true, true, true, std::nullopt, false},
+            {__LINE__, "&Ball", false, true, false, false, kGreen, false},
+            {__LINE__, "Two checked", false, true, false, false, kRed, false},
+            {__LINE__, "Two unchecked", false, true, false, false, kGreen, false},
+            {__LINE__, "M&ore", false, true, false, false, std::nullopt, true},
+            {__LINE__, "Fish && Chips", false, true, false, false, std::nullopt, false},
         };
         const QList<QAction*> actions = menu->actions();
         ASSERT_EQ(actions.size(), static_cast<qsizetype>(rows.size()));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Row& row = rows[i];
             const QAction* action = actions[static_cast<qsizetype>(i)];
-            SCOPED_TRACE(row.text.toStdString());
+            const ::testing::ScopedTrace trace(__FILE__, row.line, row.text.toStdString());
             EXPECT_EQ(action->isSeparator(), row.separator);
             if (row.separator)
                 continue;
@@ -245,9 +228,10 @@ TEST_F(MenuWidgets, DeepChainOfPopupsBuildsOnlyTheLevelsThatOpen)
     EXPECT_EQ(window.Run(), IDOK);
 }
 
-// ---- choosing
+// ---- [SECTION] choosing
 
 struct KeyCase {
+    int line;
     const char* name;
     std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys; // the first goes to the window
     std::optional<UINT> command;
@@ -256,14 +240,14 @@ struct KeyCase {
 TEST_F(MenuWidgets, MnemonicsChooseFromTheKeyboardAndTheCommandArrivesAfterTheMenuClosed)
 {
     const std::vector<KeyCase> cases = {
-        {"Alt+M then L", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_L, {}}}, kLoad},
-        {"a nested popup by its mnemonic", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_O, {}}, {Qt::Key_I, {}}}, kInner},
-        {"a command on the bar", {{Qt::Key_D, Qt::AltModifier}}, kDirect},
-        {"a grayed entry cannot be chosen", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_R, {}}}, std::nullopt},
-        {"Escape chooses nothing", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_Escape, {}}}, std::nullopt},
+        {__LINE__, "Alt+M then L", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_L, {}}}, kLoad},
+        {__LINE__, "a nested popup by its mnemonic", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_O, {}}, {Qt::Key_I, {}}}, kInner},
+        {__LINE__, "a command on the bar", {{Qt::Key_D, Qt::AltModifier}}, kDirect},
+        {__LINE__, "a grayed entry cannot be chosen", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_R, {}}}, std::nullopt},
+        {__LINE__, "Escape chooses nothing", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_Escape, {}}}, std::nullopt},
     };
     for (const KeyCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         TestWindow window(kDialog, kStyle);
         ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
         window.onShown = [&] {
@@ -301,21 +285,22 @@ TEST_F(MenuWidgets, MnemonicsChooseFromTheKeyboardAndTheCommandArrivesAfterTheMe
 TEST_F(MenuWidgets, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPostingIt)
 {
     struct TrackCase {
+        int line;
         const char* name;
         std::vector<Qt::Key> keys;
         UINT expected;
     };
     const std::vector<TrackCase> cases = {
-        {"first entry", {Qt::Key_Down, Qt::Key_Return}, kLoad},
-        {"by mnemonic, past the grayed entry", {Qt::Key_C}, kChecked},
-        {"into a nested popup", {Qt::Key_O, Qt::Key_I}, kInner},
-        {"dismissed", {Qt::Key_Escape}, 0},
+        {__LINE__, "first entry", {Qt::Key_Down, Qt::Key_Return}, kLoad},
+        {__LINE__, "by mnemonic, past the grayed entry", {Qt::Key_C}, kChecked},
+        {__LINE__, "into a nested popup", {Qt::Key_O, Qt::Key_I}, kInner},
+        {__LINE__, "dismissed", {Qt::Key_Escape}, 0},
     };
     TestWindow window(kDialog, kStyle);
     window.onShown = [&] {
         const QPoint at = window.Window()->geometry().topLeft() + QPoint(30, 40);
         for (const TrackCase& c : cases) {
-            SCOPED_TRACE(c.name);
+            const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
             MenuHandle bar = BuildBar(m_green, m_red);
             MenuHandle popup = GetSubMenu(bar, 0);
             QPoint shownAt;
@@ -341,7 +326,7 @@ TEST_F(MenuWidgets, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPosting
     EXPECT_EQ(window.Run(), IDOK);
 }
 
-// ---- system menu
+// ---- [SECTION] system menu
 
 TEST_F(MenuWidgets, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
 {

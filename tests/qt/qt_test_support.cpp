@@ -19,7 +19,7 @@ platform::qt::QtHost* g_host = nullptr;
 
 platform::qt::QtHost& Host() { return *g_host; }
 
-// ---- TestWindow
+// ---- [SECTION] TestWindow
 
 TestWindow::TestWindow(int templateId, DWORD style)
 {
@@ -72,7 +72,7 @@ LRESULT TestWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return DefDlgProcA(hwnd, message, wParam, lParam);
 }
 
-// ---- waiting
+// ---- [SECTION] waiting
 
 bool Activate(QWidget* window)
 {
@@ -114,7 +114,30 @@ void WhenModalWidget(std::function<bool(QWidget*)> isIt, std::function<void(QWid
     poll->start(10);
 }
 
-// ---- pictures
+// ---- [SECTION] menus
+
+void CloseMenus()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+void WhenPopup(std::function<void(QMenu*)> act)
+{
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (QMenu* menu = OpenPopup(); menu && menu->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            act(menu);
+        }
+    });
+    poll->start(10);
+}
+
+// ---- [SECTION] pictures
 
 COLORREF CentreColour(const QImage& image)
 {
