@@ -34,11 +34,14 @@ LRESULT SendRightClick(HWND window, int x, int y)
     return SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
 }
 
-bool ChooseFromMenuBar(HWND window, UINT command)
+bool ChooseFromMenuBar(HWND window, UINT command, std::source_location where)
 {
     const UINT state = GetMenuState(GetMenu(window), command, MF_BYCOMMAND);
     if (state == UINT(-1) || (state & (MF_POPUP | MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) {
-        ADD_FAILURE() << "ScriptedHost: the menu bar has no enabled entry with command " << command;
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            << "ScriptedHost: the menu bar has no enabled entry with command " << command
+            << "; it holds:\n"
+            << DumpMenu(GetMenu(window));
         return false;
     }
     PostMenuChoice(window, MenuChoice::Command, command);

@@ -32,9 +32,10 @@ LRESULT SendSysCommand(HWND window, UINT command);
 LRESULT SendRightClick(HWND window, int x, int y);
 // The entry with `command` chosen from the window's menu bar (nested popups included) as a
 // person would choose it: handed to PostMenuChoice as the Qt host hands it, so its message
-// (if any) arrives with the next DeliverPosted. False, and a test failure, when the bar holds no enabled entry with
-// that command.
-bool ChooseFromMenuBar(HWND window, UINT command);
+// (if any) arrives with the next DeliverPosted. False, and a test failure at the caller's line
+// that shows the bar, when the bar holds no enabled entry with that command.
+bool ChooseFromMenuBar(HWND window, UINT command,
+                       std::source_location where = std::source_location::current());
 
 // ---- [SECTION] the host
 enum class ModalKind { Dialog, MessageBox, FileDialog, ColorDialog, FontDialog, PrintDialog, Popup };

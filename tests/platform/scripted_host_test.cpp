@@ -174,6 +174,18 @@ TEST_F(ScriptedHostTest, FailuresPointAtTheLineThatQueuedTheExpectation)
              return queued;
          },
          "no enabled entry with command 77", 1},
+        {__LINE__, "a menu-bar command the bar does not offer",
+         [](ScriptedHost&) {
+             HWND owner = platform::CreateWindowRecord(nullptr, 0, 0);
+             MenuHandle bar = CreateMenu();
+             AppendMenuA(bar, MF_STRING | MF_GRAYED, 5, "Five");
+             SetMenu(owner, bar);
+             platform::testing::ChooseFromMenuBar(owner, 5);
+             const int chosen = __LINE__ - 1;
+             platform::DestroyWindowRecord(owner);
+             return chosen;
+         },
+         "the menu bar has no enabled entry with command 5; it holds:\nitem 5 \"Five\" none grayed\n", 1},
     };
     for (const Case& c : cases) {
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
