@@ -4,8 +4,8 @@
 # not use"; a C++ file in a folder that no rule below covers is reported too, so a new folder
 # has to be given a rule. Exits with an error when anything was reported.
 #
-# The layers (who may include whom) are drawn in DESIGN.md; this file is where they are
-# enforced. Folders that do not exist yet simply hold no files.
+# This file is where the layers (who may include whom) are written down and enforced. Folders
+# that do not exist yet simply hold no files.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT DEFINED SOURCE_DIR)
