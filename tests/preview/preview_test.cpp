@@ -17,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -123,55 +122,6 @@ std::string ShownOstrelTitles(HWND hwnd)
     return "(none)";
 }
 
-// Steps run one after the other inside the dialog's modal loop: each waits until its condition
-// holds, then acts. A step still waiting after ten seconds fails the test and ends the dialog.
-class Steps {
-public:
-    struct Step {
-        std::string name;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-
-    // abandon ends the run; seen says what there is instead, for the failure message.
-    Steps(std::vector<Step> steps, std::function<void()> abandon, std::function<std::string()> seen)
-        : m_steps(std::move(steps)), m_abandon(std::move(abandon)), m_seen(std::move(seen))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start(10);
-        m_clock.start();
-    }
-    bool Finished() const { return m_next == m_steps.size(); }
-
-private:
-    void Poll()
-    {
-        if (Finished()) {
-            m_timer.stop();
-            return;
-        }
-        const Step& step = m_steps[m_next];
-        if (step.ready()) {
-            ++m_next;
-            m_clock.restart();
-            step.act();
-            return;
-        }
-        if (m_clock.elapsed() > 10000) {
-            ADD_FAILURE() << "step \"" << step.name << "\" never came; seen:\n" << m_seen();
-            m_timer.stop();
-            m_abandon();
-        }
-    }
-
-    std::vector<Step> m_steps;
-    std::function<void()> m_abandon;
-    std::function<std::string()> m_seen;
-    std::size_t m_next = 0;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-};
-
 void WriteFile(const fs::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -250,7 +200,7 @@ TEST_F(PreviewWatch, TheMenuFollowsARewriteARenameOverAndADeleteAndRecreate)
     WriteFile(file, "ITEM Alpha\r\nFUNCTION none\r\n");
     ino_t inodeBefore = 0;
 
-    Steps steps(
+    qt_test::Script steps(
         {
             {"the first file is shown", [&] { return Shows("Alpha 48000 bitmap\n", "Alpha"); },
              [&] {
@@ -298,7 +248,7 @@ TEST_F(PreviewWatch, AFileMissingAtStartIsReportedThenShownWhenItComes)
 {
     const fs::path file = m_dir.Path() / "menu.dat";
     QElapsedTimer clock;
-    Steps steps(
+    qt_test::Script steps(
         {
             {"the missing file is reported",
              [&] { return Dialog() && AnyLineIs(m_reports, "menu.dat: error: no such file"); },
