@@ -1,7 +1,7 @@
 #include "platform/qt/convert_p.h"
 
-#include "platform/menu.h"
-#include "platform/window.h"
+#include "platform/bitmaps.h"
+#include "platform/icons.h"
 
 #include <QFontInfo>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #pragma once
 // Private to the Qt host: conversions between the platform layer's data and Qt's.
 
-#include "platform/resources.h"
+#include "platform/images.h"
 #include "platform/win_types.h"
 
 #include <QFont>

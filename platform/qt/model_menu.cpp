@@ -2,7 +2,7 @@
 
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
-#include "platform/window.h"
+#include "platform/window_menu.h"
 
 #include <QMenuBar>
 #include <QPointer>
@@ -14,14 +14,14 @@ namespace {
 // Remembers the command on the action itself; the model may change before the action fires.
 const char* const kCommandProperty = "ostrelCommand";
 
+// The platform posts it, so the handler (often a modal dialog) runs after the menu has closed
+// and Qt has finished with the action that fired.
 void Deliver(HWND owner, MenuDelivery delivery, UINT command)
 {
-    // Posted, not sent: the handler (often a modal dialog) then runs after the menu has closed
-    // and Qt has finished with the action that fired.
     if (delivery == MenuDelivery::PostCommand)
-        PostMessageA(owner, WM_COMMAND, command, 0);
+        PostMenuChoice(owner, MenuChoice::Command, command);
     else if (delivery == MenuDelivery::PostSysCommand)
-        PostMessageA(owner, WM_SYSCOMMAND, command, 0);
+        PostMenuChoice(owner, MenuChoice::SysCommand, command);
 }
 
 // Text, marks and state shared by menu and menu-bar entries. A tab in the text is left in: Qt
@@ -62,6 +62,7 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
 
 void ModelMenu::Rebuild()
 {
+    setDefaultAction(nullptr);
     clear();
     DropOldMenus(this);
     const int count = GetMenuItemCount(m_menu);
@@ -85,10 +86,15 @@ void ModelMenu::AddEntry(int position)
         action->setEnabled(entry->IsEnabled());
         if (entry->uncheckedBitmap || entry->checkedBitmap)
             action->setIcon(BitmapIcon(entry->IsChecked() ? entry->checkedBitmap : entry->uncheckedBitmap));
+        if (entry->flags & MF_DEFAULT)
+            setDefaultAction(action);
         return;
     }
     QAction* action = addAction(QString());
     ApplyEntry(action, *entry);
+    // Qt's style shows the default entry in bold, as Windows does.
+    if (entry->flags & MF_DEFAULT)
+        setDefaultAction(action);
     if (m_delivery != MenuDelivery::ReturnOnly) {
         const HWND owner = m_owner;
         const MenuDelivery delivery = m_delivery;

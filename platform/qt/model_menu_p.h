@@ -11,8 +11,8 @@ namespace platform::qt {
 
 // What happens to a chosen entry.
 enum class MenuDelivery {
-    PostCommand,    // WM_COMMAND with the entry's command, posted to the owner
-    PostSysCommand, // WM_SYSCOMMAND, for the system menu
+    PostCommand,    // handed to PostMenuChoice as WM_COMMAND for the owner
+    PostSysCommand, // as WM_SYSCOMMAND, for the system menu
     ReturnOnly,     // nothing: the caller reads QMenu::exec's result (TrackPopup)
 };
 

@@ -68,12 +68,6 @@ std::vector<Case> Cases()
         // ---- exit status 0
         {"a clean file", {{"a.dat", "ITEM Open\r\nCOMMENT c\r\nFUNCTION file_open\r\nSEPARATOR\r\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"Open\" \"c\" FILE_OPEN amber\nseparator\n", 0},
-        {"unknown functions are notes and leave the file clean",
-         {{"a.dat", "ITEM a\nFUNCTION zoom\nITEM b\nCOMMENT c\nFUNCTION\n"}}, {"a.dat"},
-         "== a.dat\nitem 0 \"a\" \"NONE\" ZOOM green\nitem 1 \"b\" \"c\" \"\" green\n"
-         "a.dat:2: note: unknown function \"ZOOM\": choosing \"a\" shows the unknown-function report [unknown-function]\n"
-         "a.dat:5: note: unknown function \"\": choosing \"b\" shows the unknown-function report [unknown-function]\n",
-         0},
         {"a relative path is taken from the current folder", {{"sub/a.dat", "ITEM x\n"}}, {"sub/a.dat"},
          "== sub/a.dat\nitem 0 \"x\" \"NONE\" NONE red\n", 0},
         {"-- lets a file name begin with a dash", {{"-a.dat", "SEPARATOR\n"}}, {"--", "-a.dat"},
@@ -81,6 +75,12 @@ std::vector<Case> Cases()
         {"--help", {}, {"--help"}, "", 0},
 
         // ---- exit status 1, one case per diagnostic
+        {"unknown-function, an empty function too",
+         {{"a.dat", "ITEM a\nFUNCTION zoom\nITEM b\nCOMMENT c\nFUNCTION\n"}}, {"a.dat"},
+         "== a.dat\nitem 0 \"a\" \"NONE\" ZOOM green\nitem 1 \"b\" \"c\" \"\" green\n"
+         "a.dat:2: warning: unknown function \"ZOOM\": choosing \"a\" shows the unknown-function report [unknown-function]\n"
+         "a.dat:5: warning: unknown function \"\": choosing \"b\" shows the unknown-function report [unknown-function]\n",
+         1},
         {"hidden-statement, not for a line that begins as a comment",
          {{"a.dat", "ITEM Track #1\nSEPARATOR // rule\n// ITEM old\n  # END_BRANCH\nITEM b\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"b\" \"NONE\" NONE green\n"
@@ -241,10 +241,11 @@ TEST(Checker, JsonFormMatchesItsGoldenFile)
 
 // ---- the examples ----------------------------------------------------------------------------
 
-TEST(Checker, TheTourReadsClean)
+// Clean but for the one unknown function it shows on purpose.
+TEST(Checker, TheTourWarnsOfItsUnknownFunctionOnly)
 {
     const CheckerRun run = RunChecker(EXAMPLES, {"tour.dat"});
-    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_EQ(run.nStatus, 1) << run.strOut;
     EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / "tour.out"));
 }
 
@@ -302,7 +303,6 @@ TEST(Checker, FormatsDiagnosticsLikeACompiler)
         const char* szText;
     } rows[] = {
         {{"a.dat", 3, "text", Severity::Warning, "keyword-case"}, "a.dat:3: warning: text [keyword-case]"},
-        {{"a.dat", 7, "text", Severity::Note, "unknown-function"}, "a.dat:7: note: text [unknown-function]"},
         {{"a.dat", 0, "the file is empty", Severity::Warning, "empty-file"}, "a.dat: warning: the file is empty [empty-file]"},
         {{"dir/b.dat", 0, "no such file", Severity::Error, "unreadable"}, "dir/b.dat: error: no such file"},
         {{"a.dat", 2, "text", Severity::Warning, ""}, "a.dat:2: warning: text"},

@@ -186,7 +186,7 @@ public:
     {
         const std::string& strFunction = item.m_strFunction;
         if (std::find(KNOWN_FUNCTIONS.begin(), KNOWN_FUNCTIONS.end(), strFunction) == KNOWN_FUNCTIONS.end())
-            Add(m_nFunctionLine != 0 ? m_nFunctionLine : nLine, Severity::Note, "unknown-function",
+            Add(m_nFunctionLine != 0 ? m_nFunctionLine : nLine, Severity::Warning, "unknown-function",
                 "unknown function " + Quote(strFunction) + ": choosing " + Quote(item.m_strName) +
                     " shows the unknown-function report");
         if (item.m_nId > LAST_CHOOSABLE_ITEM) {
@@ -413,7 +413,6 @@ std::string FormatDiagnostic(const Diagnostic& d)
     if (d.line > 0)
         out += ":" + std::to_string(d.line);
     switch (d.severity) {
-    case Severity::Note: out += ": note: "; break;
     case Severity::Warning: out += ": warning: "; break;
     case Severity::Error: return out + ": error: " + d.text;
     }
@@ -425,8 +424,7 @@ std::string FormatDiagnostic(const Diagnostic& d)
 
 bool HasProblems(const FileReport& report)
 {
-    return std::any_of(report.diagnostics.begin(), report.diagnostics.end(),
-                       [](const Diagnostic& d) { return d.severity != Severity::Note; });
+    return !report.diagnostics.empty();
 }
 
 } // namespace ostrel::check

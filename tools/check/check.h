@@ -11,7 +11,6 @@ class CConfigMenu;
 namespace ostrel::check {
 
 enum class Severity {
-    Note,    // worth knowing, not a fault: an unknown function does what the program promises
     Warning, // the file does not do what it seems to say
     Error,   // the file could not be read
 };
@@ -37,11 +36,11 @@ struct FileReport {
 // are taken from the current folder.
 FileReport CheckFile(const std::string& path, CConfigMenu& menu);
 
-// "file:line: warning: text [kind]" (a note reads "note"; "file: warning: ..." for the file as a
+// "file:line: warning: text [kind]" ("file: warning: ..." for the file as a
 // whole), or "file: error: reason" for an unreadable file.
 std::string FormatDiagnostic(const Diagnostic& d);
 
-// True when the report holds a warning or an error; notes alone leave a file clean.
+// True when the report holds a warning or an error.
 bool HasProblems(const FileReport& report);
 
 // The text ostrel-check prints for one file: a readable file gives "== path", the tree in the

@@ -98,7 +98,6 @@ void AppendTree(std::string& out, const CMenuBranch& root)
 const char* SeverityName(Severity severity)
 {
     switch (severity) {
-    case Severity::Note: return "note";
     case Severity::Warning: return "warning";
     case Severity::Error: return "error";
     }
