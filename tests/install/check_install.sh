@@ -58,9 +58,11 @@ step_install() {
     zcat "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.TH $(echo "$page" | tr a-z A-Z) 1" ||
       fail "the manual page of $page does not read as one"
   done
-  # The installed checker works on the installed examples.
-  "$prefix/bin/ostrel-check" "$prefix/share/doc/ostrel-demo/examples/tour.dat" | grep -q '^== ' ||
-    fail "the installed ostrel-check does not read the installed tour.dat"
+  # The installed checker reads the installed examples (tour.dat warns of its unknown function).
+  local report status=0
+  report=$("$prefix/bin/ostrel-check" "$prefix/share/doc/ostrel-demo/examples/tour.dat") || status=$?
+  [ "$status" -le 1 ] && grep -q '^item 0 ' <<<"$report" ||
+    fail "the installed ostrel-check does not read the installed tour.dat (status $status)"
   echo "installed into $prefix"
 }
 

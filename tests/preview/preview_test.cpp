@@ -238,9 +238,9 @@ TEST_F(PreviewWatch, TheMenuFollowsARewriteARenameOverAndADeleteAndRecreate)
     EXPECT_TRUE(steps.Finished());
     // Each load tells what the checker found, naming the file as it was given.
     EXPECT_TRUE(AnyLineStartsWith(m_reports, "menu.dat:3: warning: ")) << ::testing::PrintToString(m_reports);
-    EXPECT_TRUE(AnyLineIs(m_reports, "ostrel-preview: loaded menu.dat: 1 item, 1 warning, 0 notes"))
+    EXPECT_TRUE(AnyLineIs(m_reports, "ostrel-preview: loaded menu.dat: 1 item, 1 warning"))
         << ::testing::PrintToString(m_reports);
-    EXPECT_TRUE(AnyLineIs(m_reports, "ostrel-preview: loaded menu.dat: 2 items, 0 warnings, 0 notes"))
+    EXPECT_TRUE(AnyLineIs(m_reports, "ostrel-preview: loaded menu.dat: 2 items, 0 warnings"))
         << ::testing::PrintToString(m_reports);
 }
 

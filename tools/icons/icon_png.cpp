@@ -2,7 +2,7 @@
 // time from res/ostrel.ico through our own decoder, so they always show that icon.
 //   ostrel-icon-png ICON.ico OUT.png SIZE [OUT.png SIZE]...
 
-#include "platform/resources.h"
+#include "platform/images.h"
 
 #include <QImage>
 #include <QString>

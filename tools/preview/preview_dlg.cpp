@@ -66,17 +66,15 @@ bool CPreviewDlg::LoadConfigMenu()
     ostrel::check::FileReport report = ostrel::check::CheckFile(strPath, *m_pConfigMenu);
     const std::string strName = ShownName();
     int nWarnings = 0;
-    int nNotes = 0;
     for (ostrel::check::Diagnostic& diagnostic : report.diagnostics) {
         diagnostic.file = strName;
         Report(ostrel::check::FormatDiagnostic(diagnostic));
         nWarnings += diagnostic.severity == ostrel::check::Severity::Warning ? 1 : 0;
-        nNotes += diagnostic.severity == ostrel::check::Severity::Note ? 1 : 0;
     }
     if (report.readable) {
         Report("ostrel-preview: loaded " + strName + ": " +
                Counted(m_pConfigMenu->GetLastId() + 1, "item", "items") + ", " +
-               Counted(nWarnings, "warning", "warnings") + ", " + Counted(nNotes, "note", "notes"));
+               Counted(nWarnings, "warning", "warnings"));
     }
     if (m_pListener)
         m_pListener->OnFileShown(strPath);
