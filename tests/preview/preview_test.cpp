@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,50 @@ TEST_F(PreviewWatch, TheMenuFollowsARewriteARenameOverAndADeleteAndRecreate)
         << ::testing::PrintToString(m_reports);
     EXPECT_TRUE(AnyLineIs(m_reports, "ostrel-preview: loaded menu.dat: 2 items, 0 warnings"))
         << ::testing::PrintToString(m_reports);
+}
+
+TEST_F(PreviewWatch, WaitsWhileTheMenuIsOpenThenReloads)
+{
+    const fs::path file = m_dir.Path() / "menu.dat";
+    WriteFile(file, "ITEM Alpha\r\n");
+    QElapsedTimer clock;
+    auto loads = [&] { return std::count_if(m_reports.begin(), m_reports.end(), [](const std::string& l) {
+                           return l.rfind("ostrel-preview: loaded ", 0) == 0;
+                       }); };
+    qt_test::Script steps(
+        {
+            {"the file is shown", [&] { return Shows("Alpha 48000 bitmap\n", "Alpha"); },
+             [&] {
+                 QMenuBar* bar = qt_test::Host().MenuBar(Dialog());
+                 for (QAction* action : bar->actions())
+                     if (action->text() == "Ostrel")
+                         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(action).center());
+             }},
+            {"the popup is open", [&] { return QApplication::activePopupWidget() != nullptr; },
+             [&] {
+                 WriteFile(file, "ITEM Bravo\r\n");
+                 clock.start();
+             }},
+            // Long enough for the change to be seen many times over.
+            {"a while has passed with the popup open", [&] { return clock.elapsed() > 300; },
+             [&] {
+                 EXPECT_EQ(loads(), 1) << "the tree changed under the open popup";
+                 EXPECT_EQ(OstrelEntries(Dialog()), "Alpha 48000 bitmap\n");
+                 QApplication::activePopupWidget()->close();
+             }},
+            {"the change is shown once the popup has closed",
+             [&] { return !QApplication::activePopupWidget() && OstrelEntries(Dialog()) == "Bravo 48000 bitmap\n"; },
+             [&] { End(); }},
+        },
+        [&] {
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            End();
+        },
+        [&] { return Seen(); });
+
+    EXPECT_EQ(AfxWinMain(), 0);
+    EXPECT_TRUE(steps.Finished());
 }
 
 TEST_F(PreviewWatch, AFileMissingAtStartIsReportedThenShownWhenItComes)
