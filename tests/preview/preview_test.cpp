@@ -9,6 +9,7 @@
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"
 #include "res/ostrel_resources.h"
+#include "res/resource.h"
 #include "tools/preview/preview_dlg.h"
 #include "tools/preview/preview_options.h"
 #include "tools/preview/preview_watch.h"
@@ -317,6 +318,40 @@ TEST_F(PreviewWatch, AFileMissingAtStartIsReportedThenShownWhenItComes)
         << ::testing::PrintToString(m_reports);
 }
 
+// ---- [SECTION] the dialog, through the scripted host
+class RecordingListener final : public CShownFileListener {
+public:
+    explicit RecordingListener(std::vector<std::string>& shown) : m_shown(shown) {}
+    void OnFileShown(const std::string& strPath) override { m_shown.push_back(strPath); }
+
+private:
+    std::vector<std::string>& m_shown;
+};
+
+TEST_F(PreviewWatch, AFileChosenThroughLoadIsReportedByItsPathAndFollowed)
+{
+    WriteFile(m_dir.Path() / "menu.dat", "ITEM Alpha\r\n");
+    const std::string other = (m_dir.Path() / "other.dat").string();
+    WriteFile(other, "ITEM Bravo\r\nFUNCTION none\r\nitem lower\r\nseparator\r\n");
+    std::vector<std::string> shown;
+    theApp.m_onDialog = [&](CPreviewDlg& dlg) {
+        m_pDlg = &dlg;
+        dlg.m_report = [this](const std::string& line) { m_reports.push_back(line); };
+        dlg.SetListener(std::make_unique<RecordingListener>(shown));
+    };
+    platform::testing::ScriptedHost host;
+    host.ExpectDialog(IDD_MAIN_DIALOG, [](HWND hwnd) { platform::testing::SendCommand(hwnd, ID_MENU_LOAD); })
+        .ExpectFileDialog(other);
+
+    EXPECT_EQ(AfxWinMain(), 0);
+    EXPECT_EQ(shown, (std::vector<std::string>{(m_dir.Path() / "menu.dat").string(), other}));
+    ASSERT_EQ(m_reports.size(), 4u) << ::testing::PrintToString(m_reports);
+    EXPECT_EQ(m_reports[0], "ostrel-preview: loaded menu.dat: 1 item, 0 warnings");
+    EXPECT_EQ(m_reports[1].rfind(other + ":3: warning: ", 0), 0u) << m_reports[1];
+    EXPECT_EQ(m_reports[2].rfind(other + ":4: warning: ", 0), 0u) << m_reports[2];
+    EXPECT_EQ(m_reports[3], "ostrel-preview: loaded " + other + ": 1 item, 2 warnings");
+}
+
 // ---- [SECTION] the program itself
 
 struct Outcome {
@@ -346,13 +381,14 @@ TEST(PreviewProgram, AFileItCannotShowIsReportedInOneLineNamingIt)
     ScratchDir dir;
     fs::create_directory(dir.Path() / "folder.dat");
     struct Case {
-        const char* args;
-        const char* err; // all of standard error
+        std::string args;
+        std::string err; // all of standard error
     };
     const Case cases[] = {
         {"missing.dat", "missing.dat: error: no such file\n"},
         {"./folder.dat", "./folder.dat: error: is a folder\n"},
         {"--watch", "ostrel-preview: --watch needs a file to watch\nTry 'ostrel-preview --help'.\n"},
+        {"--watch gone/menu.dat", "gone/menu.dat: error: cannot be watched: no folder " + (dir.Path() / "gone").string() + "\n"},
         {"--watch a.dat b.dat",
          "ostrel-preview: only one file can be shown, 'a.dat' and 'b.dat' were given\nTry 'ostrel-preview --help'.\n"},
     };

@@ -12,7 +12,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // The one application object; AfxWinMain runs it.
@@ -47,7 +49,15 @@ int Run(int argc, char** argv)
         std::fputs(ostrel::preview::USAGE.data(), stdout);
         return 0;
     }
-    if (!options.watch && !options.file.empty()) {
+    if (options.watch) {
+        // A file may come and go, but a watch needs the folder it would be in.
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::path(AbsolutePath(options.file)).parent_path();
+        if (!std::filesystem::is_directory(folder, error)) {
+            std::fprintf(stderr, "%s: error: cannot be watched: no folder %s\n", options.file.c_str(), folder.c_str());
+            return EXIT_TROUBLE;
+        }
+    } else if (!options.file.empty()) {
         // Said in one line and not shown as an empty menu. A watch waits for the file instead.
         CConfigMenu probe;
         const ostrel::check::FileReport report = ostrel::check::CheckFile(options.file, probe);

@@ -18,8 +18,8 @@ inline constexpr std::string_view USAGE =
     "  --help   print this text and exit\n"
     "  --       take the next argument as the file name\n"
     "\n"
-    "Exit status: 0 when the dialog was closed, 2 when the command line is wrong or, without\n"
-    "--watch, FILE.dat cannot be read.\n";
+    "Exit status: 0 when the dialog was closed, 2 when the command line is wrong, when without\n"
+    "--watch FILE.dat cannot be read, or when with --watch its folder does not exist.\n";
 
 struct Options {
     bool help = false;
