@@ -82,8 +82,11 @@ step_starts() {
   local prefix=$1
   need xvfb-run
   need xwininfo
+  local runtime
+  runtime=$(mktemp -d)
+  trap 'rm -rf "$runtime"' RETURN
   # The program on a real (virtual) X display, not the offscreen platform the tests use.
-  env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$(mktemp -d)" \
+  env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" \
     xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
       "$1" 2>/dev/null & pid=$!
       for _ in $(seq 100); do
