@@ -3,6 +3,8 @@
 #include "platform/qt/qt_host.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -63,14 +65,15 @@ public:
 
     void OnFileShown(const std::string& strPath) override
     {
-        const QString path = QString::fromStdString(strPath);
+        // File names are bytes; Qt's own decoding keeps any of them.
+        const QString path = QFile::decodeName(QByteArray::fromStdString(strPath));
         const QString folder = QFileInfo(path).absolutePath();
-        if (path != m_path) {
+        if (strPath != m_strPath) {
             if (!m_watcher.files().isEmpty())
                 m_watcher.removePaths(m_watcher.files());
             if (!m_watcher.directories().isEmpty())
                 m_watcher.removePaths(m_watcher.directories());
-            m_path = path;
+            m_strPath = strPath;
         }
         if (!m_watcher.directories().contains(folder))
             m_watcher.addPath(folder);
@@ -98,7 +101,7 @@ private:
             m_quiet.start();
             return;
         }
-        const FileStamp now = FileStamp::Of(m_path.toStdString());
+        const FileStamp now = FileStamp::Of(m_strPath);
         if (!m_bFileEvent && now == m_stamp)
             return; // another file of the folder changed
         m_readStamp = now;
@@ -121,7 +124,7 @@ private:
     platform::qt::QtHost& m_host;
     QFileSystemWatcher m_watcher;
     QTimer m_quiet;
-    QString m_path;
+    std::string m_strPath;
     FileStamp m_stamp;     // the file as it was when last read
     FileStamp m_readStamp; // the file just before the read now in progress
     bool m_bReading = false;
