@@ -22,8 +22,11 @@
 namespace {
 
 using namespace platform;
+using qt_test::CloseMenus;
 using qt_test::Message;
+using qt_test::OpenPopup;
 using qt_test::TestWindow;
+using qt_test::WhenPopup;
 
 constexpr int kDialog = 102;
 constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -91,27 +94,6 @@ std::optional<COLORREF> IconColour(const QAction* action)
     return qt_test::CentreColour(action->icon().pixmap(QSize(12, 12)).toImage());
 }
 
-void CloseMenus()
-{
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
-}
-
-QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
-
-// Runs `act` on the open popup menu once there is one (TrackPopup blocks until it closes).
-void WhenPopup(std::function<void(QMenu*)> act)
-{
-    auto* poll = new QTimer();
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (QMenu* menu = OpenPopup(); menu && menu->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            act(menu);
-        }
-    });
-    poll->start(10);
-}
 
 // ---- content
 

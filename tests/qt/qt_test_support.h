@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -95,6 +96,12 @@ private:
     QTimer m_timer;
     QElapsedTimer m_clock;
 };
+
+// Menus: closes every open popup; the open popup menu, or null; runs `act` on the open popup
+// menu once it is shown (TrackPopup blocks until the popup closes), polling.
+void CloseMenus();
+QMenu* OpenPopup();
+void WhenPopup(std::function<void(QMenu*)> act);
 
 // A top-down uncompressed 24-bit .bmp of one colour; a .ico of one colour (16 colours).
 std::vector<unsigned char> BitmapFile(int width, int height, COLORREF color);
