@@ -94,14 +94,30 @@ TEST(PreviewOptions, HelpIsSeenBeforeAnythingElseUnlessItIsAFileName)
 
 // ---- [SECTION] the live reload
 
-// The entries of the "Ostrel" popup in the window's menu bar, one line each as the scripted
-// host's dump writes them; "(none)" when the bar holds no such popup.
+// Entries, "|"-separated: an item as "name=command", a separator as "---", a popup as
+// "name[entries]".
+std::string Entries(const platform::testing::MenuSnapshot& menu)
+{
+    std::string out;
+    for (const platform::testing::MenuItemSnapshot& entry : menu) {
+        out += out.empty() ? "" : "|";
+        if (entry.IsSeparator())
+            out += "---";
+        else if (entry.popup)
+            out += entry.text + "[" + Entries(entry.children) + "]";
+        else
+            out += entry.text + "=" + std::to_string(entry.command);
+    }
+    return out;
+}
+
+// The entries of the "Ostrel" popup in the window's menu bar; "(none)" when the bar holds no
+// such popup.
 std::string OstrelEntries(HWND hwnd)
 {
-    const platform::testing::MenuSnapshot bar = platform::testing::SnapshotMenu(GetMenu(hwnd));
-    for (const platform::testing::MenuItemSnapshot& entry : bar)
+    for (const platform::testing::MenuItemSnapshot& entry : platform::testing::SnapshotMenu(GetMenu(hwnd)))
         if (entry.popup && entry.text == "Ostrel")
-            return platform::testing::DumpMenu(entry.children);
+            return Entries(entry.children);
     return "(none)";
 }
 
@@ -204,12 +220,12 @@ TEST_F(PreviewWatch, TheMenuFollowsARewriteARenameOverAndADeleteAndRecreate)
 
     qt_test::Script steps(
         {
-            {"the first file is shown", [&] { return Shows("Alpha 48000 bitmap\n", "Alpha"); },
+            {"the first file is shown", [&] { return Shows("Alpha=48000", "Alpha"); },
              [&] {
                  inodeBefore = InodeOf(file);
                  WriteFile(file, "ITEM Bravo\r\nFUNCTION none\r\nitem lower case\r\n");
              }},
-            {"the rewrite is shown", [&] { return Shows("Bravo 48000 bitmap\n", "Bravo"); },
+            {"the rewrite is shown", [&] { return Shows("Bravo=48000", "Bravo"); },
              [&] {
                  EXPECT_EQ(InodeOf(file), inodeBefore) << "the file was not rewritten in place";
                  // The old file lives on as a backup, so its watch does not simply go away.
@@ -219,19 +235,19 @@ TEST_F(PreviewWatch, TheMenuFollowsARewriteARenameOverAndADeleteAndRecreate)
                  fs::rename(saved, file);
              }},
             {"the renamed file is shown",
-             [&] { return Shows("Charlie 48000 bitmap\n---\nDelta 48001 bitmap\n", "Charlie|---|Delta"); },
+             [&] { return Shows("Charlie=48000|---|Delta=48001", "Charlie|---|Delta"); },
              [&] { WriteFile(file, "ITEM Delta\r\n"); }},
             // The watch follows the file that took the old one's name, not the old one.
-            {"the renamed file rewritten is shown", [&] { return Shows("Delta 48000 bitmap\n", "Delta"); },
+            {"the renamed file rewritten is shown", [&] { return Shows("Delta=48000", "Delta"); },
              [&] { fs::remove(file); }},
             {"the removed file leaves no popup and is reported",
              [&] { return Shows("(none)", "(none)") && AnyLineIs(m_reports, "menu.dat: error: no such file"); },
              [&] {
                  WriteFile(file, "BEGIN_BRANCH\r\nBRANCH_NAME Echo\r\nITEM Foxtrot\r\nEND_BRANCH\r\n");
              }},
-            {"the file made again is shown", [&] { return Shows("Echo >\n  Foxtrot 48000 bitmap\n", "Echo"); },
+            {"the file made again is shown", [&] { return Shows("Echo[Foxtrot=48000]", "Echo"); },
              [&] { WriteFile(file, "ITEM Golf\r\nSEPARATOR\r\n"); }},
-            {"the file made again and rewritten is shown", [&] { return Shows("Golf 48000 bitmap\n---\n", "Golf|---"); },
+            {"the file made again and rewritten is shown", [&] { return Shows("Golf=48000|---", "Golf|---"); },
              [&] { End(); }},
         },
         [&] { End(); }, [&] { return Seen(); });
@@ -256,7 +272,7 @@ TEST_F(PreviewWatch, WaitsWhileTheMenuIsOpenThenReloads)
                        }); };
     qt_test::Script steps(
         {
-            {"the file is shown", [&] { return Shows("Alpha 48000 bitmap\n", "Alpha"); },
+            {"the file is shown", [&] { return Shows("Alpha=48000", "Alpha"); },
              [&] {
                  QMenuBar* bar = qt_test::Host().MenuBar(Dialog());
                  for (QAction* action : bar->actions())
@@ -272,11 +288,11 @@ TEST_F(PreviewWatch, WaitsWhileTheMenuIsOpenThenReloads)
             {"a while has passed with the popup open", [&] { return clock.elapsed() > 300; },
              [&] {
                  EXPECT_EQ(loads(), 1) << "the tree changed under the open popup";
-                 EXPECT_EQ(OstrelEntries(Dialog()), "Alpha 48000 bitmap\n");
+                 EXPECT_EQ(OstrelEntries(Dialog()), "Alpha=48000");
                  QApplication::activePopupWidget()->close();
              }},
             {"the change is shown once the popup has closed",
-             [&] { return !QApplication::activePopupWidget() && OstrelEntries(Dialog()) == "Bravo 48000 bitmap\n"; },
+             [&] { return !QApplication::activePopupWidget() && OstrelEntries(Dialog()) == "Bravo=48000"; },
              [&] { End(); }},
         },
         [&] {
@@ -307,7 +323,7 @@ TEST_F(PreviewWatch, AFileMissingAtStartIsReportedThenShownWhenItComes)
             // again (that would report the missing file twice).
             {"a while has passed", [&] { return clock.elapsed() > 200; },
              [&] { WriteFile(file, "ITEM Golf\r\n"); }},
-            {"the file is shown once it is there", [&] { return Shows("Golf 48000 bitmap\n", "Golf"); },
+            {"the file is shown once it is there", [&] { return Shows("Golf=48000", "Golf"); },
              [&] { End(); }},
         },
         [&] { End(); }, [&] { return Seen(); });
