@@ -7,6 +7,9 @@ packages=(g++ cmake ninja-build pkg-config
           fontconfig fonts-dejavu-core fonts-liberation)
 if [ "${1:-run}" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  # The install and package checks: shlibdeps for the .deb, lintian, the desktop entry's
+  # validator, and a virtual X display for the installed program.
+  packages+=(dpkg-dev lintian desktop-file-utils file xvfb xauth x11-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do
