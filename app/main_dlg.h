@@ -25,7 +25,7 @@ public:
 protected:
     const MessageMap* GetMessageMap() const override;
 
-    // ---- the loaded menu
+    // ---- [SECTION] the loaded menu
     // Asks for a configuration file; a confirmed choice becomes m_strConfigPath and is loaded
     // at once through ID_RELOAD_MENU. A cancelled dialog changes nothing.
     void OnMenuLoad();
@@ -44,7 +44,7 @@ protected:
     // Runs the function of item nID - FIRST_ITEM_COMMAND (item_actions.cpp).
     void OnItemCommand(UINT nID);
 
-    // ---- about box and window chrome
+    // ---- [SECTION] about box and window chrome
     void OnAppAbout();
     // The system menu's about entry opens the about box; other commands go on as usual.
     void OnSysCommand(UINT nID, LPARAM lParam);

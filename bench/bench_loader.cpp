@@ -2,16 +2,15 @@
 // per second, so a loader that is not linear in the file's size shows as a falling rate.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "menu/config_menu.h"
 #include "menu/load_observer.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -46,28 +45,16 @@ std::string DeepText(int nDepth)
 // Generated files live for the whole run and are removed at exit.
 class Files {
 public:
-    ~Files()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
     const std::string& Get(const std::string& name, const std::string& text)
     {
         auto it = m_paths.find(name);
         if (it != m_paths.end())
             return it->second;
-        if (m_dir.empty()) {
-            m_dir = std::filesystem::temp_directory_path() /
-                    ("ostrel-bench-" + std::to_string(::getpid()));
-            std::filesystem::create_directories(m_dir);
-        }
-        const std::string path = (m_dir / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return m_paths.emplace(name, path).first->second;
+        return m_paths.emplace(name, m_dir.Write(name, text)).first->second;
     }
 
 private:
-    std::filesystem::path m_dir;
+    test_support::ScratchDir m_dir;
     std::map<std::string, std::string> m_paths;
 };
 

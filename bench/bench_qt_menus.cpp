@@ -13,6 +13,7 @@
 #include "platform/qt/qt_host.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
+#include "tests/support/scratch_dir.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -26,12 +27,9 @@
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,9 +54,6 @@ public:
     {
         for (auto& [n, popup] : m_popups)
             DestroyMenu(popup);
-        std::error_code ec;
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir, ec);
     }
 
     MenuHandle Get(int n)
@@ -66,16 +61,10 @@ public:
         auto it = m_popups.find(n);
         if (it != m_popups.end())
             return it->second;
-        if (m_dir.empty()) {
-            m_dir = std::filesystem::temp_directory_path() / ("ostrel-bench-qt-" + std::to_string(::getpid()));
-            std::filesystem::create_directories(m_dir);
-        }
-        const std::string path = (m_dir / ("items" + std::to_string(n) + ".dat")).string();
-        {
-            std::ofstream out(path, std::ios::binary);
-            for (int i = 0; i < n; ++i)
-                out << "ITEM " << ItemName(i) << "\r\nFUNCTION message_box\r\n";
-        }
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "ITEM " + ItemName(i) + "\r\nFUNCTION message_box\r\n";
+        const std::string path = m_dir.Write("items" + std::to_string(n) + ".dat", text);
         MenuHandle popup = CreatePopupMenu();
         CConfigMenu config;
         if (config.Load(path))
@@ -84,7 +73,7 @@ public:
     }
 
 private:
-    std::filesystem::path m_dir;
+    test_support::ScratchDir m_dir;
     std::map<int, MenuHandle> m_popups;
 };
 

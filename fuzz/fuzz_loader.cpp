@@ -3,8 +3,6 @@
 // ParseLine gives the same tree, that the checker (loading with an observer) builds the same
 // tree too, and that no value is longer than a line may be.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "menu/tree_dump.h"
 #include "tests/menu/tree_check.h"
 #include "tools/check/check.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -28,7 +27,8 @@ namespace {
 
 const std::string& ScratchPath()
 {
-    static const std::string s_path = "/tmp/ostrel-fuzz-" + std::to_string(::getpid()) + ".dat";
+    static const test_support::ScratchDir s_dir;
+    static const std::string s_path = (s_dir.Path() / "input.dat").string();
     return s_path;
 }
 

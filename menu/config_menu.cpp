@@ -2,7 +2,7 @@
 
 #include <vector>
 
-// ---- lifetime --------------------------------------------------------------------------------
+// ---- [SECTION] lifetime
 
 CConfigMenu::CConfigMenu() = default;
 
@@ -14,7 +14,7 @@ void CConfigMenu::Clear()
     m_nLastId = -1;
 }
 
-// ---- lookup ----------------------------------------------------------------------------------
+// ---- [SECTION] lookup
 
 const CMenuNode* CConfigMenu::FindItem(std::int32_t nId) const
 {

@@ -28,7 +28,7 @@ public:
     // Clears the tree, then releases the root.
     virtual ~CConfigMenu();
 
-    // ---- tree -----------------------------------------------------------------------------
+    // ---- [SECTION] tree
     // Deletes every node under the root and resets the item numbering (GetLastId() is -1).
     void Clear();
 
@@ -49,7 +49,7 @@ public:
     // The last item number handed out, -1 when there is none.
     std::int32_t GetLastId() const { return m_nLastId; }
 
-    // ---- loader ---------------------------------------------------------------------------
+    // ---- [SECTION] loader
     // Empties the tree, then reads the configuration file at strPath into it. Returns true when
     // the file could be opened, whatever it held; false, with the tree left empty, when the
     // path names no readable regular file (missing, a folder, a device, no permission) or
@@ -68,7 +68,7 @@ public:
     // GetLastId().
     bool ParseLine(CMenuBranch& branch, std::istream& in);
 
-    // ---- builder (config_menu_builder.cpp) --------------------------------------------------
+    // ---- [SECTION] builder (config_menu_builder.cpp)
     // Inserts the whole tree above the entries hMenu already holds.
     void PopulateMenu(MenuHandle hMenu);
     // Inserts the children of branch at the top of hMenu, in order, building a popup for each

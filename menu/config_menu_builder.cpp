@@ -16,7 +16,7 @@
 
 namespace {
 
-// ---- the three balls, loaded once and shared by every menu of the process
+// ---- [SECTION] the three balls, loaded once and shared by every menu of the process
 
 // Released at exit, when this static goes; the platform's bitmap table is never freed, so it is
 // still there to release them into.
@@ -107,7 +107,7 @@ MenuHandle TargetMenuBar(const CMenuBranch& root, HWND* window)
 
 } // namespace
 
-// ---- building
+// ---- [SECTION] building
 
 void CConfigMenu::PopulateMenu(MenuHandle hMenu)
 {
@@ -186,7 +186,7 @@ void CConfigMenu::SetItemBitmap(MenuHandle hMenu, int nBitmapId)
     SetMenuItemBitmaps(hMenu, 0, MF_BYPOSITION, bitmap, bitmap);
 }
 
-// ---- the menu bar
+// ---- [SECTION] the menu bar
 
 bool CConfigMenu::AddToMenuBar(int nPosition)
 {

@@ -18,7 +18,7 @@
 
 namespace {
 
-// ---- [SECTION] line format -------------------------------------------------------------------
+// ---- [SECTION] line format
 
 // Only this many characters of a line take part in its statement; the rest is dropped.
 constexpr std::size_t LINE_LIMIT = 1023;
@@ -92,7 +92,7 @@ std::string UpperAscii(std::string str)
     return str;
 }
 
-// ---- [SECTION] line sources ------------------------------------------------------------------
+// ---- [SECTION] line sources
 
 // Where the reader takes its lines from.
 class LineSource {
@@ -141,7 +141,7 @@ private:
     std::array<char, LINE_LIMIT + 1> m_buffer{};
 };
 
-// ---- [SECTION] the reader --------------------------------------------------------------------
+// ---- [SECTION] the reader
 
 // The reading state of one load, or of one ParseLine call: the source, the current line and
 // its number, whether that line waits to be read again, and who is told what happens.
@@ -327,7 +327,7 @@ LoadFailure WhyNoFile(const std::filesystem::file_status& status, const std::err
 
 } // namespace
 
-// ---- [SECTION] ParseLine and Load ------------------------------------------------------------
+// ---- [SECTION] ParseLine and Load
 
 bool CConfigMenu::ParseLine(CMenuBranch& branch, std::istream& in)
 {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <utility>
 
-// ---- CMenuNode -------------------------------------------------------------------------------
+// ---- [SECTION] CMenuNode
 
 void CMenuNode::ClearChildren() {}
 
@@ -14,7 +14,7 @@ void CMenuNode::SetComment(std::string strComment) { m_strComment = std::move(st
 std::string CMenuNode::GetFunction() const { return m_strFunction; }
 void CMenuNode::SetFunction(std::string strFunction) { m_strFunction = std::move(strFunction); }
 
-// ---- CMenuBranch -----------------------------------------------------------------------------
+// ---- [SECTION] CMenuBranch
 
 CMenuBranch::CMenuBranch() { m_nType = NODE_BRANCH; }
 

@@ -85,7 +85,7 @@ private:
     const CurrentMessage* m_pCurrentMessage = nullptr;
 };
 
-// ---- device contexts
+// ---- [SECTION] device contexts
 class CDC {
 public:
     CDC() = default;

@@ -80,7 +80,7 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // ---- modal runs and popups
+    // ---- [SECTION] modal runs and popups
 
     // Shows the dialog window (its record names its template; its menu bar and icons as the
     // model has them) and sends it WM_INITDIALOG once its controls and menu bar exist; a
@@ -101,7 +101,7 @@ public:
     // nothing itself: TrackPopupMenu hands the command to PostMenuChoice.
     virtual std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) = 0;
 
-    // ---- common dialogs and message boxes
+    // ---- [SECTION] common dialogs and message boxes
     // Each is modal over `owner` (or, without one, over the innermost running dialog). Texts
     // are shown exactly as given. A dialog writes its request's out fields only when it
     // returns true, that is when the person confirmed.
@@ -115,7 +115,7 @@ public:
     virtual bool FontDialog(FontDialogRequest& request) = 0;
     virtual bool PrintDialog(PrintDialogRequest& request) = 0;
 
-    // ---- window system
+    // ---- [SECTION] window system
 
     // The window's menu bar was set or changed (SetMenu, DrawMenuBar): show it anew if the
     // window is shown. Also called for windows the host does not show; it ignores those.

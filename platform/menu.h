@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// ---- creation and ownership
+// ---- [SECTION] creation and ownership
 // A new, empty menu bar / popup; null only when no handle can be allocated.
 MenuHandle CreateMenu();
 MenuHandle CreatePopupMenu();
@@ -19,7 +19,7 @@ MenuHandle CreatePopupMenu();
 BOOL DestroyMenu(MenuHandle menu);
 BOOL IsMenu(MenuHandle menu);
 
-// ---- changing entries
+// ---- [SECTION] changing entries
 // With MF_BYPOSITION the new entry stands before the one that held `position`; a position at
 // or past the end appends. MF_POPUP takes the popup's handle in `idOrPopup`, and the menu
 // then owns that popup. A popup may be held by several menus at once (while it moves from one
@@ -35,7 +35,7 @@ BOOL RemoveMenu(MenuHandle menu, UINT position, UINT flags);
 // Takes the entry out and destroys a popup it held.
 BOOL DeleteMenu(MenuHandle menu, UINT position, UINT flags);
 
-// ---- reading entries
+// ---- [SECTION] reading entries
 // Number of entries, -1 for a bad handle.
 int GetMenuItemCount(MenuHandle menu);
 // The popup of the entry at `position`, null when the entry holds none or does not exist.
@@ -53,7 +53,7 @@ int GetMenuStringA(MenuHandle menu, UINT item, char* buffer, int maxCount, UINT 
 // (UINT)-1 when absent.
 UINT GetMenuState(MenuHandle menu, UINT item, UINT flags);
 
-// ---- marks and state
+// ---- [SECTION] marks and state
 // Sets the bitmaps shown in the entry's check-mark column; null bitmaps restore the defaults.
 BOOL SetMenuItemBitmaps(MenuHandle menu, UINT position, UINT flags, HBITMAP unchecked, HBITMAP checked);
 // Returns the previous check state (MF_CHECKED or MF_UNCHECKED), or (DWORD)-1 when the entry is
@@ -62,7 +62,7 @@ DWORD CheckMenuItem(MenuHandle menu, UINT item, UINT check);
 // Returns the previous enable state (MF_ENABLED, MF_GRAYED, MF_DISABLED), or -1 when absent.
 BOOL EnableMenuItem(MenuHandle menu, UINT item, UINT enable);
 
-// ---- menus from templates
+// ---- [SECTION] menus from templates
 // A new menu built from the menu template with that number, owned by the caller; null when the
 // current resources hold no such template.
 MenuHandle LoadMenuA(int resourceId);

@@ -62,7 +62,7 @@ inline constexpr int GetRValue(COLORREF c) { return c & 0xFF; }
 inline constexpr int GetGValue(COLORREF c) { return (c >> 8) & 0xFF; }
 inline constexpr int GetBValue(COLORREF c) { return (c >> 16) & 0xFF; }
 
-// ---- menu flags
+// ---- [SECTION] menu flags
 inline constexpr UINT MF_STRING = 0x0000;
 inline constexpr UINT MF_BYCOMMAND = 0x0000;
 inline constexpr UINT MF_ENABLED = 0x0000;
@@ -87,7 +87,7 @@ inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
 inline constexpr UINT TPM_NONOTIFY = 0x0080;
 inline constexpr UINT TPM_RETURNCMD = 0x0100;
 
-// ---- window messages
+// ---- [SECTION] window messages
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
@@ -105,7 +105,7 @@ inline constexpr WPARAM ICON_BIG = 1;
 inline constexpr WPARAM MK_LBUTTON = 0x0001;
 inline constexpr WPARAM MK_RBUTTON = 0x0002;
 
-// ---- system commands
+// ---- [SECTION] system commands
 inline constexpr UINT SC_SIZE = 0xF000;
 inline constexpr UINT SC_MOVE = 0xF010;
 inline constexpr UINT SC_MINIMIZE = 0xF020;
@@ -113,7 +113,7 @@ inline constexpr UINT SC_MAXIMIZE = 0xF030;
 inline constexpr UINT SC_CLOSE = 0xF060;
 inline constexpr UINT SC_RESTORE = 0xF120;
 
-// ---- dialog results and message boxes
+// ---- [SECTION] dialog results and message boxes
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDABORT = 3;
@@ -138,7 +138,7 @@ inline constexpr UINT MB_DEFBUTTON2 = 0x00000100;
 inline constexpr UINT MB_DEFBUTTON3 = 0x00000200;
 inline constexpr UINT MB_DEFMASK = 0x00000F00;
 
-// ---- system metrics and device capabilities
+// ---- [SECTION] system metrics and device capabilities
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 inline constexpr int SM_CYCAPTION = 4;
@@ -154,7 +154,7 @@ inline constexpr int PLANES = 14;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
 
-// ---- window and control styles
+// ---- [SECTION] window and control styles
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
 inline constexpr DWORD WS_POPUP = 0x80000000;
 inline constexpr DWORD WS_CHILD = 0x40000000;
@@ -178,7 +178,7 @@ inline constexpr DWORD BS_GROUPBOX = 0x00000007;
 inline constexpr DWORD SS_LEFT = 0x00000000;
 inline constexpr DWORD SS_ICON = 0x00000003;
 
-// ---- common dialog flags
+// ---- [SECTION] common dialog flags
 inline constexpr DWORD OFN_READONLY = 0x00000001;
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;

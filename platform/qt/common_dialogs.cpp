@@ -23,7 +23,7 @@ namespace platform::qt {
 
 namespace {
 
-// ---- file filters
+// ---- [SECTION] file filters
 
 // Windows patterns are ';'-separated, Qt's space-separated; "*.*" means every file there,
 // while here it would ask for a dot.
@@ -54,7 +54,7 @@ QString NameFilter(const QString& name, const QString& rawPatterns)
 
 bool HasWildcard(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
 
-// ---- message boxes
+// ---- [SECTION] message boxes
 
 int ResultOf(QMessageBox::StandardButton button)
 {
@@ -95,7 +95,7 @@ QList<QMessageBox::StandardButton> ButtonsOf(UINT flags)
 
 } // namespace
 
-// ---- message box
+// ---- [SECTION] message box
 
 int RunMessageBox(const MessageBoxRequest& request, QWidget* parent)
 {
@@ -119,7 +119,7 @@ int RunMessageBox(const MessageBoxRequest& request, QWidget* parent)
     return ResultOf(box.standardButton(clicked));
 }
 
-// ---- file dialog
+// ---- [SECTION] file dialog
 
 QStringList NameFilters(const FileDialogRequest& request)
 {
@@ -172,7 +172,7 @@ bool RunFileDialog(FileDialogRequest& request, QWidget* parent)
     return true;
 }
 
-// ---- colour dialog
+// ---- [SECTION] colour dialog
 
 bool RunColorDialog(ColorDialogRequest& request, QWidget* parent)
 {
@@ -191,7 +191,7 @@ bool RunColorDialog(ColorDialogRequest& request, QWidget* parent)
     return true;
 }
 
-// ---- font dialog
+// ---- [SECTION] font dialog
 
 bool RunFontDialog(FontDialogRequest& request, QWidget* parent, int pixelsPerInch)
 {
@@ -223,7 +223,7 @@ bool RunFontDialog(FontDialogRequest& request, QWidget* parent, int pixelsPerInc
     return true;
 }
 
-// ---- print dialog
+// ---- [SECTION] print dialog
 
 bool RunPrintDialog(PrintDialogRequest& request, QWidget* parent)
 {

@@ -13,7 +13,7 @@
 
 namespace platform::qt {
 
-// ---- text
+// ---- [SECTION] text
 
 namespace {
 // 0x80..0x9F of Windows-1252; 0 where the code page leaves a hole (shown as U+FFFD).
@@ -46,7 +46,7 @@ QString FromBytes(const std::string& bytes)
 
 std::string ToBytes(const QString& text) { return text.toStdString(); }
 
-// ---- pictures
+// ---- [SECTION] pictures
 
 QImage ToQImage(const Image* image)
 {
@@ -116,7 +116,7 @@ QIcon BitmapIcon(HBITMAP bitmap)
 
 QImage IconImage(HICON icon) { return ToQImage(platform::ReadIcon(icon)); }
 
-// ---- fonts
+// ---- [SECTION] fonts
 
 QFont DialogFont(const std::string& face, int points)
 {
@@ -183,7 +183,7 @@ QString StripPrefix(const QString& text)
     return out;
 }
 
-// ---- colours
+// ---- [SECTION] colours
 
 QColor ToQColor(COLORREF color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
 

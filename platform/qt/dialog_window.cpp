@@ -75,7 +75,7 @@ QWidget* CreateStatic(const DialogControl& control, QWidget* parent)
 
 } // namespace
 
-// ---- ClientArea
+// ---- [SECTION] ClientArea
 
 ClientArea::ClientArea(HWND window, QWidget* parent) : QWidget(parent), m_window(window) {}
 
@@ -107,7 +107,7 @@ void ClientArea::mousePressEvent(QMouseEvent* event)
     SendMessageA(m_window, WM_RBUTTONDOWN, keys, MAKELPARAM(at.x(), at.y()));
 }
 
-// ---- DialogWindow
+// ---- [SECTION] DialogWindow
 
 DialogWindow::DialogWindow(HWND window, const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent, FlagsForStyle(dialogTemplate.style)), m_window(window)
@@ -264,7 +264,7 @@ void DialogWindow::FocusFirstControl()
     }
 }
 
-// ---- messages from the window frame and keyboard
+// ---- [SECTION] messages from the window frame and keyboard
 
 void DialogWindow::reject() { SendMessageA(m_window, WM_COMMAND, IDCANCEL, 0); }
 

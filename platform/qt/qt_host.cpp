@@ -44,7 +44,7 @@ QScreen* ScreenOf(QWidget* widget)
     return QGuiApplication::primaryScreen();
 }
 
-// ---- start-up without a display
+// ---- [SECTION] start-up without a display
 
 // Qt aborts when its platform plugin finds no display, blaming the installation. While the
 // application is made, its messages are held back: if it fails, one line says what is wrong;
@@ -215,7 +215,7 @@ QtHost::~QtHost()
         SetHost(nullptr);
 }
 
-// ---- modal dialogs
+// ---- [SECTION] modal dialogs
 
 INT_PTR QtHost::RunModal(HWND window)
 {
@@ -263,7 +263,7 @@ void QtHost::EndModal(HWND window, INT_PTR result)
     it->second->loop.quit();
 }
 
-// ---- message boxes and common dialogs
+// ---- [SECTION] message boxes and common dialogs
 
 int QtHost::MessageBox(const MessageBoxRequest& request)
 {
@@ -300,7 +300,7 @@ bool QtHost::PrintDialog(PrintDialogRequest& request)
     return RunPrintDialog(request, parent);
 }
 
-// ---- menus
+// ---- [SECTION] menus
 
 std::optional<UINT> QtHost::TrackPopup(MenuHandle popup, UINT, POINT screen, HWND owner)
 {
@@ -360,7 +360,7 @@ void QtHost::SystemCommand(HWND window, UINT command)
     }
 }
 
-// ---- geometry and metrics
+// ---- [SECTION] geometry and metrics
 
 RECT QtHost::WindowRect(HWND window)
 {
@@ -454,7 +454,7 @@ void QtHost::DrawIcon(HWND window, int x, int y, HICON icon)
         painter->drawImage(QPoint(x, y), image);
 }
 
-// ---- access for tests and tools
+// ---- [SECTION] access for tests and tools
 
 QWidget* QtHost::WindowWidget(HWND window) const { return m_impl->Dialog(window); }
 

@@ -2,65 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace platform::testing {
 
-// ---- [SECTION] menu snapshots
 namespace {
-
-void Snapshot(MenuHandle menu, int depthLeft, MenuSnapshot& out)
-{
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        const std::optional<MenuEntry> entry = ReadMenuEntry(menu, i);
-        if (!entry)
-            continue;
-        MenuItemSnapshot item;
-        item.flags = entry->flags;
-        item.command = entry->command;
-        item.text = entry->text;
-        item.uncheckedBitmap = entry->uncheckedBitmap;
-        item.checkedBitmap = entry->checkedBitmap;
-        item.popup = entry->IsPopup();
-        // Depth is bounded by the caller's limit, so this recursion is too.
-        if (item.popup && depthLeft > 0)
-            Snapshot(entry->popup, depthLeft - 1, item.children);
-        out.push_back(std::move(item));
-    }
-}
-
-void Dump(const MenuSnapshot& menu, int indent, std::ostringstream& out)
-{
-    for (const MenuItemSnapshot& item : menu) {
-        out << std::string(static_cast<std::size_t>(indent) * 2, ' ');
-        if (item.IsSeparator()) {
-            out << "---";
-        } else {
-            for (char c : item.text) {
-                if (c == '\t')
-                    out << "\\t";
-                else
-                    out << c;
-            }
-            if (item.popup)
-                out << " >";
-            else
-                out << ' ' << item.command;
-        }
-        if (item.IsChecked())
-            out << " checked";
-        if (item.flags & MF_GRAYED)
-            out << " grayed";
-        if (item.flags & MF_DISABLED)
-            out << " disabled";
-        if (item.uncheckedBitmap || item.checkedBitmap)
-            out << " bitmap";
-        out << '\n';
-        if (item.popup)
-            Dump(item.children, indent + 1, out);
-    }
-}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -73,34 +17,6 @@ std::string Describe(ModalKind kind, int templateId)
 }
 
 } // namespace
-
-MenuSnapshot SnapshotMenu(MenuHandle menu, int maxDepth)
-{
-    MenuSnapshot snapshot;
-    if (IsMenu(menu))
-        Snapshot(menu, maxDepth, snapshot);
-    return snapshot;
-}
-
-std::string DumpMenu(const MenuSnapshot& menu)
-{
-    std::ostringstream out;
-    Dump(menu, 0, out);
-    return out.str();
-}
-
-const MenuItemSnapshot* FindCommand(const MenuSnapshot& menu, UINT command)
-{
-    for (const MenuItemSnapshot& item : menu) {
-        if (!item.popup && !item.IsSeparator() && item.command == command)
-            return &item;
-        if (item.popup) {
-            if (const MenuItemSnapshot* found = FindCommand(item.children, command))
-                return found;
-        }
-    }
-    return nullptr;
-}
 
 // ---- [SECTION] actions
 LRESULT SendCommand(HWND window, UINT command)
@@ -118,11 +34,14 @@ LRESULT SendRightClick(HWND window, int x, int y)
     return SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
 }
 
-bool ChooseFromMenuBar(HWND window, UINT command)
+bool ChooseFromMenuBar(HWND window, UINT command, std::source_location where)
 {
     const UINT state = GetMenuState(GetMenu(window), command, MF_BYCOMMAND);
     if (state == UINT(-1) || (state & (MF_POPUP | MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) {
-        ADD_FAILURE() << "ScriptedHost: the menu bar has no enabled entry with command " << command;
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+            << "ScriptedHost: the menu bar has no enabled entry with command " << command
+            << "; it holds:\n"
+            << DumpMenu(GetMenu(window));
         return false;
     }
     PostMenuChoice(window, MenuChoice::Command, command);
@@ -144,7 +63,10 @@ const char* ModalKindName(ModalKind kind)
 }
 
 // ---- [SECTION] the script
-ScriptedHost::ScriptedHost() : m_previous(CurrentHost()) { SetHost(this); }
+ScriptedHost::ScriptedHost(Where where) : m_previous(CurrentHost()), m_created(where)
+{
+    SetHost(this);
+}
 
 ScriptedHost::~ScriptedHost()
 {
@@ -159,75 +81,96 @@ ScriptedHost& ScriptedHost::Expect(Expectation expectation)
     return *this;
 }
 
-ScriptedHost& ScriptedHost::ExpectDialog(int templateId, DialogAction action, INT_PTR result)
+ScriptedHost& ScriptedHost::ExpectDialog(int templateId, DialogAction action, INT_PTR result,
+                                         Where where)
 {
-    return Expect({.kind = ModalKind::Dialog, .templateId = templateId, .action = std::move(action), .result = result});
+    return Expect({.kind = ModalKind::Dialog, .templateId = templateId, .action = std::move(action),
+                   .result = result, .where = where});
 }
 
-ScriptedHost& ScriptedHost::ExpectMessageBox(int answer)
+ScriptedHost& ScriptedHost::ExpectMessageBox(int answer, Where where)
 {
-    return Expect({.kind = ModalKind::MessageBox, .result = answer});
+    return Expect({.kind = ModalKind::MessageBox, .result = answer, .where = where});
 }
 
-ScriptedHost& ScriptedHost::ExpectFileDialog(std::string chosenPath)
+ScriptedHost& ScriptedHost::ExpectFileDialog(std::string chosenPath, Where where)
 {
-    return Expect({.kind = ModalKind::FileDialog, .path = std::move(chosenPath)});
+    return Expect({.kind = ModalKind::FileDialog, .path = std::move(chosenPath), .where = where});
 }
 
-ScriptedHost& ScriptedHost::ExpectFileDialogCancel()
+ScriptedHost& ScriptedHost::ExpectFileDialogCancel(Where where)
 {
-    return Expect({.kind = ModalKind::FileDialog, .confirm = false});
+    return Expect({.kind = ModalKind::FileDialog, .confirm = false, .where = where});
 }
 
-ScriptedHost& ScriptedHost::ExpectColorDialog(bool confirm, std::optional<COLORREF> chosen)
+ScriptedHost& ScriptedHost::ExpectColorDialog(bool confirm, std::optional<COLORREF> chosen,
+                                              Where where)
 {
-    return Expect({.kind = ModalKind::ColorDialog, .confirm = confirm, .color = chosen});
+    return Expect({.kind = ModalKind::ColorDialog, .confirm = confirm, .color = chosen, .where = where});
 }
 
-ScriptedHost& ScriptedHost::ExpectFontDialog(bool confirm)
+ScriptedHost& ScriptedHost::ExpectFontDialog(bool confirm, Where where)
 {
-    return Expect({.kind = ModalKind::FontDialog, .confirm = confirm});
+    return Expect({.kind = ModalKind::FontDialog, .confirm = confirm, .where = where});
 }
 
-ScriptedHost& ScriptedHost::ExpectPrintDialog(bool confirm)
+ScriptedHost& ScriptedHost::ExpectPrintDialog(bool confirm, Where where)
 {
-    return Expect({.kind = ModalKind::PrintDialog, .confirm = confirm});
+    return Expect({.kind = ModalKind::PrintDialog, .confirm = confirm, .where = where});
 }
 
-ScriptedHost& ScriptedHost::ExpectPopup(UINT command)
+ScriptedHost& ScriptedHost::ExpectPopup(UINT command, Where where)
 {
-    return Expect({.kind = ModalKind::Popup, .command = command});
+    return Expect({.kind = ModalKind::Popup, .command = command, .where = where});
+}
+
+std::string ScriptedHost::ShownSoFar() const
+{
+    if (shown.empty())
+        return "nothing was shown so far";
+    std::string out = "shown so far:";
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        out += "\n  " + std::to_string(i + 1) + ". " + shown[i];
+    return out;
 }
 
 bool ScriptedHost::Verify()
 {
     const bool clean = m_expected.empty();
     for (const Expectation& e : m_expected)
-        ADD_FAILURE() << "ScriptedHost: the expected " << Describe(e.kind, e.templateId)
-                      << " was never shown";
+        ADD_FAILURE_AT(e.where.file_name(), static_cast<int>(e.where.line()))
+            << "ScriptedHost: the expected " << Describe(e.kind, e.templateId)
+            << " was never shown; " << ShownSoFar();
     m_expected.clear();
     return clean;
 }
 
 std::optional<ScriptedHost::Expectation> ScriptedHost::Take(ModalKind kind,
-                                                           const std::string& shown,
+                                                           const std::string& what,
                                                            int templateId)
 {
     calls.push_back(kind);
+    shown.push_back(what);
     if (m_expected.empty()) {
-        ADD_FAILURE() << "ScriptedHost: unexpected " << shown
-                      << ": the script expected no more modal calls";
+        // No expectation to point at: the last one used, or else the host's own line.
+        const Where& at = m_lastTaken ? *m_lastTaken : m_created;
+        ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+            << "ScriptedHost: unexpected " << what << ": the script expected no more modal calls ("
+            << (m_lastTaken ? "its last expectation was queued here" : "the host was made here")
+            << "); " << ShownSoFar();
         return std::nullopt;
     }
     const Expectation& next = m_expected.front();
     if (next.kind != kind || (kind == ModalKind::Dialog && next.templateId != templateId)) {
         // Left in place: a stray call should not shift the rest of the script.
-        ADD_FAILURE() << "ScriptedHost: unexpected " << shown << ": the script expected "
-                      << Describe(next.kind, next.templateId) << " next";
+        ADD_FAILURE_AT(next.where.file_name(), static_cast<int>(next.where.line()))
+            << "ScriptedHost: unexpected " << what << ": the script expected "
+            << Describe(next.kind, next.templateId) << " next (queued here); " << ShownSoFar();
         return std::nullopt;
     }
     Expectation taken = next; // copied out: its action may run nested modal calls
     m_expected.pop_front();
+    m_lastTaken = taken.where;
     return taken;
 }
 
@@ -347,9 +290,10 @@ std::optional<UINT> ScriptedHost::TrackPopup(MenuHandle popup, UINT flags, POINT
         return 0;
     const MenuItemSnapshot* item = FindCommand(popups[record].entries, e->command);
     if (!item || !item->IsEnabled()) {
-        ADD_FAILURE() << "ScriptedHost: the popup has no enabled entry with command "
-                      << e->command << "; it holds:\n"
-                      << DumpMenu(popups[record].entries);
+        ADD_FAILURE_AT(e->where.file_name(), static_cast<int>(e->where.line()))
+            << "ScriptedHost: the popup has no enabled entry with command " << e->command
+            << " (expected here); it holds:\n"
+            << DumpMenu(popups[record].entries);
         return 0;
     }
     popups[record].chosen = e->command;

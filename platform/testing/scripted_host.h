@@ -3,9 +3,12 @@
 // host answers them without a display and records what was shown. An unexpected modal call, a
 // call of another kind than the next expected one, or an expectation never used fails the
 // running test (a GoogleTest non-fatal failure) and gets a safe answer (IDCANCEL, false, 0).
+// Each such failure names the test line that queued the expectation and lists the modal calls
+// shown so far.
 
 #include "platform/host.h"
 #include "platform/menu.h"
+#include "platform/testing/menu_dump.h"
 #include "platform/window.h"
 #include "platform/window_menu.h"
 
@@ -14,38 +17,12 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace platform::testing {
-
-// ---- [SECTION] menu snapshots
-// An entry as it was when the snapshot was taken; a popup carries its own entries.
-struct MenuItemSnapshot {
-    UINT flags = 0;
-    UINT command = 0;
-    std::string text;
-    HBITMAP uncheckedBitmap = nullptr;
-    HBITMAP checkedBitmap = nullptr;
-    bool popup = false;
-    std::vector<MenuItemSnapshot> children;
-
-    bool IsSeparator() const { return (flags & MF_SEPARATOR) != 0; }
-    bool IsChecked() const { return (flags & MF_CHECKED) != 0; }
-    bool IsEnabled() const { return (flags & (MF_GRAYED | MF_DISABLED)) == 0; }
-};
-using MenuSnapshot = std::vector<MenuItemSnapshot>;
-
-// The entries of `menu` now, nested popups down to `maxDepth` levels (deeper popups are kept
-// without their entries); empty for a bad handle.
-MenuSnapshot SnapshotMenu(MenuHandle menu, int maxDepth = 32);
-// One line per entry, nested entries indented by two spaces: "&Load... 32769", "---" for a
-// separator, "Ostrel >" for a popup; " checked", " grayed", " disabled" and " bitmap" follow
-// when they apply. A tab in a text shows as "\t".
-std::string DumpMenu(const MenuSnapshot& menu);
-// Depth-first: the first entry with that command, or null.
-const MenuItemSnapshot* FindCommand(const MenuSnapshot& menu, UINT command);
 
 // ---- [SECTION] actions a dialog script performs
 // WM_COMMAND as a menu choice sends it.
@@ -55,9 +32,10 @@ LRESULT SendSysCommand(HWND window, UINT command);
 LRESULT SendRightClick(HWND window, int x, int y);
 // The entry with `command` chosen from the window's menu bar (nested popups included) as a
 // person would choose it: handed to PostMenuChoice as the Qt host hands it, so its message
-// (if any) arrives with the next DeliverPosted. False, and a test failure, when the bar holds no enabled entry with
-// that command.
-bool ChooseFromMenuBar(HWND window, UINT command);
+// (if any) arrives with the next DeliverPosted. False, and a test failure at the caller's line
+// that shows the bar, when the bar holds no enabled entry with that command.
+bool ChooseFromMenuBar(HWND window, UINT command,
+                       std::source_location where = std::source_location::current());
 
 // ---- [SECTION] the host
 enum class ModalKind { Dialog, MessageBox, FileDialog, ColorDialog, FontDialog, PrintDialog, Popup };
@@ -69,30 +47,37 @@ public:
     using DialogAction = std::function<void(HWND dialog)>;
 
     // Installs itself as the current host; the destructor reports expectations left unused
-    // and puts back the host that was current before.
-    ScriptedHost();
+    // and puts back the host that was current before. `where` is the test's line, for a
+    // failure that no expectation can point at.
+    explicit ScriptedHost(std::source_location where = std::source_location::current());
     ~ScriptedHost() override;
     ScriptedHost(const ScriptedHost&) = delete;
     ScriptedHost& operator=(const ScriptedHost&) = delete;
 
-    // ---- the script, in the order of the calls
+    // ---- [SECTION] the script, in the order of the calls
+    // Each takes the caller's position (left to its default), so that a failure points at the
+    // line of the test that queued the expectation.
+    using Where = std::source_location;
+
     // A dialog of template `templateId`: WM_INITDIALOG, then the action, then the end with
     // `result` unless the dialog has ended already. Posted messages are delivered after
     // WM_INITDIALOG, after the action and before RunModal returns.
-    ScriptedHost& ExpectDialog(int templateId, DialogAction action = {}, INT_PTR result = IDOK);
-    ScriptedHost& ExpectMessageBox(int answer = IDOK);
+    ScriptedHost& ExpectDialog(int templateId, DialogAction action = {}, INT_PTR result = IDOK,
+                               Where where = Where::current());
+    ScriptedHost& ExpectMessageBox(int answer = IDOK, Where where = Where::current());
     // Confirmed with that full path.
-    ScriptedHost& ExpectFileDialog(std::string chosenPath);
-    ScriptedHost& ExpectFileDialogCancel();
+    ScriptedHost& ExpectFileDialog(std::string chosenPath, Where where = Where::current());
+    ScriptedHost& ExpectFileDialogCancel(Where where = Where::current());
     // Confirmed with `chosen`, or with the initial colour when none is given.
-    ScriptedHost& ExpectColorDialog(bool confirm = true, std::optional<COLORREF> chosen = {});
+    ScriptedHost& ExpectColorDialog(bool confirm = true, std::optional<COLORREF> chosen = {},
+                                    Where where = Where::current());
     // Confirmed with the initial face and size.
-    ScriptedHost& ExpectFontDialog(bool confirm = true);
+    ScriptedHost& ExpectFontDialog(bool confirm = true, Where where = Where::current());
     // Confirmed with the range the request preselected.
-    ScriptedHost& ExpectPrintDialog(bool confirm = true);
+    ScriptedHost& ExpectPrintDialog(bool confirm = true, Where where = Where::current());
     // Shows the popup and chooses `command` (it must be an enabled entry of the popup), or
     // dismisses it with 0. An unexpected popup is not shown.
-    ScriptedHost& ExpectPopup(UINT command);
+    ScriptedHost& ExpectPopup(UINT command, Where where = Where::current());
 
     // Fails the test for each expectation not used yet and forgets them; true when none was
     // left.
@@ -102,7 +87,7 @@ public:
     // Delivers the posted messages now, as the host does after each scripted step.
     void DeliverPosted();
 
-    // ---- what was shown, in order
+    // ---- [SECTION] what was shown, in order
     struct DialogRecord {
         HWND window = nullptr;
         int templateId = 0;
@@ -124,6 +109,7 @@ public:
     };
 
     std::vector<ModalKind> calls; // every modal call, expected or not
+    std::vector<std::string> shown; // the same calls described: "dialog 102", "message box "x""
     std::vector<DialogRecord> dialogs;
     std::vector<MessageBoxRequest> messageBoxes;
     std::vector<FileDialogRequest> fileDialogs;
@@ -137,7 +123,7 @@ public:
     std::vector<DrawnIcon> drawnIcons;
     int postedMessages = 0;
 
-    // ---- geometry, the same for every window; change freely
+    // ---- [SECTION] geometry, the same for every window; change freely
     RECT windowRect{100, 100, 548, 400};
     RECT clientRect{0, 0, 442, 256};
     POINT clientOrigin{103, 141};
@@ -149,7 +135,7 @@ public:
                                      {SM_CYICON, 32},     {SM_CYMENU, 19}};
     std::map<int, int> deviceCaps{{LOGPIXELSX, 96}, {LOGPIXELSY, 96}};
 
-    // ---- Host
+    // ---- [SECTION] Host
     INT_PTR RunModal(HWND dialog) override;
     void EndModal(HWND dialog, INT_PTR result) override;
     int MessageBox(const MessageBoxRequest& request) override;
@@ -180,8 +166,11 @@ private:
         std::string path{};
         std::optional<COLORREF> color{};
         UINT command = 0;
+        std::source_location where{};
     };
     ScriptedHost& Expect(Expectation expectation);
+    // "shown so far: ..." for a failure message.
+    std::string ShownSoFar() const;
 
     struct OpenDialog {
         HWND window = nullptr;
@@ -190,12 +179,14 @@ private:
     };
 
     // The next expectation when it is of `kind` (and, for dialogs, of that template);
-    // otherwise a test failure naming `shown`, and nothing.
-    std::optional<Expectation> Take(ModalKind kind, const std::string& shown, int templateId = 0);
+    // otherwise a test failure naming `what`, and nothing.
+    std::optional<Expectation> Take(ModalKind kind, const std::string& what, int templateId = 0);
     OpenDialog* FindOpen(HWND window);
 
     Host* m_previous = nullptr;
+    std::source_location m_created;
     std::deque<Expectation> m_expected;
+    std::optional<std::source_location> m_lastTaken;
     std::vector<OpenDialog> m_open;
 };
 

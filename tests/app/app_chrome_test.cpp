@@ -2,7 +2,7 @@
 // painting while minimised, the drag icon and the other system commands.
 
 #include "tests/app/app_test_support.h"
-#include "tests/menu/test_files.h"
+#include "tests/support/scratch_dir.h"
 
 #include "app/main_dlg.h"
 #include "res/ostrel_resources.h"
@@ -31,6 +31,7 @@ class Chrome : public app_test::ProgramTest {};
 TEST_F(Chrome, AboutBoxOpensFromEveryPlaceAndLeavesTheDialogAsItWas)
 {
     struct Case {
+        int line;
         const char* name;
         std::function<void(HWND)> open;
         std::optional<UINT> popupChoice; // through the right-click popup
@@ -38,19 +39,19 @@ TEST_F(Chrome, AboutBoxOpensFromEveryPlaceAndLeavesTheDialogAsItWas)
         INT_PTR result;
     };
     const std::vector<Case> cases = {
-        {"&About... in the bar", [](HWND h) { SendCommand(h, ID_APP_ABOUT); }, {},
+        {__LINE__, "&About... in the bar", [](HWND h) { SendCommand(h, ID_APP_ABOUT); }, {},
          [](HWND h) { SendCommand(h, IDOK); }, IDOK},
-        {"&About... in the right-click popup", [](HWND h) { SendRightClick(h, 10, 10); }, ID_APP_ABOUT,
+        {__LINE__, "&About... in the right-click popup", [](HWND h) { SendRightClick(h, 10, 10); }, ID_APP_ABOUT,
          [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
-        {"the system menu's entry", [](HWND h) { SendSysCommand(h, IDM_ABOUTBOX); }, {},
+        {__LINE__, "the system menu's entry", [](HWND h) { SendSysCommand(h, IDM_ABOUTBOX); }, {},
          [](HWND h) { SendMessageA(h, WM_CLOSE, 0, 0); }, IDCANCEL},
-        {"the system menu's entry with the system's low bits", [](HWND h) { SendSysCommand(h, IDM_ABOUTBOX | 0xF); },
+        {__LINE__, "the system menu's entry with the system's low bits", [](HWND h) { SendSysCommand(h, IDM_ABOUTBOX | 0xF); },
          {}, [](HWND h) { SendCommand(h, IDOK); }, IDOK},
-        {"an AUTHORS item", [](HWND h) { SendCommand(h, FIRST_ITEM_COMMAND + 0); }, {},
+        {__LINE__, "an AUTHORS item", [](HWND h) { SendCommand(h, FIRST_ITEM_COMMAND + 0); }, {},
          [](HWND h) { SendCommand(h, IDOK); }, IDOK},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         std::string barBefore, barAfter;
         bool bMainStillRunning = false;
         ScriptedHost& host = MainDialog([&](HWND hwnd) {
@@ -139,6 +140,7 @@ TEST_F(Chrome, AboutEntryOnlyWithASystemMenuAndAText)
 {
     const DWORD style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
     struct Case {
+        int line;
         const char* name;
         std::optional<DWORD> style;
         std::optional<std::string> text;
@@ -147,14 +149,14 @@ TEST_F(Chrome, AboutEntryOnlyWithASystemMenuAndAText)
         bool bAboutEntry;
     };
     const std::vector<Case> cases = {
-        {"as shipped", {}, {}, false, true, true},
-        {"no system menu", style & ~WS_SYSMENU, {}, false, false, false},
-        {"string 101 empty", {}, std::string(), false, true, false},
-        {"string 101 missing", {}, {}, true, true, false},
-        {"another text", {}, std::string("&Credits"), false, true, true},
+        {__LINE__, "as shipped", {}, {}, false, true, true},
+        {__LINE__, "no system menu", style & ~WS_SYSMENU, {}, false, false, false},
+        {__LINE__, "string 101 empty", {}, std::string(), false, true, false},
+        {__LINE__, "string 101 missing", {}, {}, true, true, false},
+        {__LINE__, "another text", {}, std::string("&Credits"), false, true, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         ChangedResources changed(c.style, c.text, c.bDrop);
         platform::testing::ScopedResources scoped(changed.Set());
         MenuHandle systemMenu = nullptr;
@@ -232,19 +234,20 @@ TEST_F(Chrome, InitialisationSetsTheBigThenTheSmallIconAndAsksForTheFocus)
 TEST_F(Chrome, MinimisedTheIconIsPaintedCentredOnAnErasedBackground)
 {
     struct Case {
+        int line;
         const char* name;
         RECT client;
         int cxIcon, cyIcon;
         int x, y;
     };
     const std::vector<Case> cases = {
-        {"even client", {0, 0, 442, 256}, 32, 32, 205, 112},
-        {"odd client", {0, 0, 101, 51}, 32, 32, 35, 10},
-        {"another icon size", {0, 0, 100, 100}, 48, 16, 26, 42},
-        {"client smaller than the icon", {0, 0, 20, 10}, 32, 32, -5, -10},
+        {__LINE__, "even client", {0, 0, 442, 256}, 32, 32, 205, 112},
+        {__LINE__, "odd client", {0, 0, 101, 51}, 32, 32, 35, 10},
+        {__LINE__, "another icon size", {0, 0, 100, 100}, 48, 16, 26, 42},
+        {__LINE__, "client smaller than the icon", {0, 0, 20, 10}, 32, 32, -5, -10},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         ScriptedHost host;
         host.clientRect = c.client;
         host.systemMetrics[SM_CXICON] = c.cxIcon;

@@ -2,13 +2,15 @@
 // filled with whatever the file held, the command range, and no action without a tree.
 
 #include "tests/app/app_test_support.h"
-#include "tests/menu/test_files.h"
+#include "tests/support/scratch_dir.h"
 
 #include "res/resource.h"
 
 #include <functional>
 #include <string>
 #include <vector>
+
+using test_support::ScratchDir;
 
 namespace {
 
@@ -34,6 +36,7 @@ std::string Selected(const std::string& name, const std::string& comment)
 }
 
 struct ItemCase {
+    int line;
     const char* name;
     int nItem;
     ModalKind kind;
@@ -56,19 +59,19 @@ std::function<void(const ScriptedHost&, HWND)> Box(UINT icon, std::string text)
 const std::vector<ItemCase>& FunctionCases()
 {
     static const std::vector<ItemCase> cases = {
-        {"AUTHORS", 0, ModalKind::Dialog,
+        {__LINE__, "AUTHORS", 0, ModalKind::Dialog,
          [](const ScriptedHost& host, HWND) {
              EXPECT_EQ(host.dialogs.back().templateId, IDD_ABOUTBOX);
              EXPECT_TRUE(host.dialogs.back().menuBar.empty());
          }},
-        {"message_box in lower case", 1, ModalKind::MessageBox,
+        {__LINE__, "message_box in lower case", 1, ModalKind::MessageBox,
          Box(MB_ICONINFORMATION, Selected("Message", "any text shown as associated data"))},
-        {"MESSAGE_BOX without comment", 2, ModalKind::MessageBox,
+        {__LINE__, "MESSAGE_BOX without comment", 2, ModalKind::MessageBox,
          Box(MB_ICONINFORMATION, Selected("Bare message", "NONE"))},
-        {"no FUNCTION line", 3, ModalKind::MessageBox,
+        {__LINE__, "no FUNCTION line", 3, ModalKind::MessageBox,
          Box(MB_ICONWARNING, "This Item has no function associated with")},
-        {"FUNCTION none", 4, ModalKind::MessageBox, Box(MB_ICONWARNING, "This Item has no function associated with")},
-        {"FILE_OPEN", 5, ModalKind::FileDialog,
+        {__LINE__, "FUNCTION none", 4, ModalKind::MessageBox, Box(MB_ICONWARNING, "This Item has no function associated with")},
+        {__LINE__, "FILE_OPEN", 5, ModalKind::FileDialog,
          [](const ScriptedHost& host, HWND main) {
              const platform::FileDialogRequest& request = host.fileDialogs.back();
              EXPECT_TRUE(request.open);
@@ -80,7 +83,7 @@ const std::vector<ItemCase>& FunctionCases()
              EXPECT_EQ(request.structSize, 88u);
              EXPECT_EQ(request.owner, main);
          }},
-        {"ON_PRINT", 6, ModalKind::PrintDialog,
+        {__LINE__, "ON_PRINT", 6, ModalKind::PrintDialog,
          [](const ScriptedHost& host, HWND main) {
              const platform::PrintDialogRequest& request = host.printDialogs.back();
              EXPECT_EQ(request.flags, 0x40001u);
@@ -88,14 +91,14 @@ const std::vector<ItemCase>& FunctionCases()
              EXPECT_FALSE(request.setupOnly);
              EXPECT_EQ(request.owner, main);
          }},
-        {"PICK_COLOR", 7, ModalKind::ColorDialog,
+        {__LINE__, "PICK_COLOR", 7, ModalKind::ColorDialog,
          [](const ScriptedHost& host, HWND main) {
              const platform::ColorDialogRequest& request = host.colorDialogs.back();
              EXPECT_EQ(request.initial, RGB(0, 0, 0));
              EXPECT_EQ(request.flags, CC_RGBINIT | CC_FULLOPEN);
              EXPECT_EQ(request.owner, main);
          }},
-        {"SHOW_FONT", 8, ModalKind::FontDialog,
+        {__LINE__, "SHOW_FONT", 8, ModalKind::FontDialog,
          [](const ScriptedHost& host, HWND main) {
              const platform::FontDialogRequest& request = host.fontDialogs.back();
              EXPECT_EQ(request.faceName, "Times New Roman");
@@ -110,13 +113,13 @@ const std::vector<ItemCase>& FunctionCases()
              EXPECT_EQ(request.flags, CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT);
              EXPECT_EQ(request.owner, main);
          }},
-        {"AUTHOR", 9, ModalKind::MessageBox, Box(MB_ICONERROR, Unknown("Author", "one letter short", "AUTHOR"))},
-        {"NOTHING", 10, ModalKind::MessageBox,
+        {__LINE__, "AUTHOR", 9, ModalKind::MessageBox, Box(MB_ICONERROR, Unknown("Author", "one letter short", "AUTHOR"))},
+        {__LINE__, "NOTHING", 10, ModalKind::MessageBox,
          Box(MB_ICONERROR, Unknown("Nothing", "starts as NONE does", "NOTHING"))},
-        {"ZOOM", 11, ModalKind::MessageBox, Box(MB_ICONERROR, Unknown("Zoom", "NONE", "ZOOM"))},
-        {"an empty function", 12, ModalKind::MessageBox,
+        {__LINE__, "ZOOM", 11, ModalKind::MessageBox, Box(MB_ICONERROR, Unknown("Zoom", "NONE", "ZOOM"))},
+        {__LINE__, "an empty function", 12, ModalKind::MessageBox,
          Box(MB_ICONERROR, Unknown("Empty", "the function line holds only its keyword", ""))},
-        {"a number no item carries", 57, ModalKind::MessageBox, Box(MB_ICONERROR, Unknown("", "", ""))},
+        {__LINE__, "a number no item carries", 57, ModalKind::MessageBox, Box(MB_ICONERROR, Unknown("", "", ""))},
     };
     return cases;
 }
@@ -145,7 +148,7 @@ TEST_F(Items, EachFunctionShowsItsBoxOrDialog)
         ASSERT_NE(last, nullptr);
         ASSERT_EQ(last->text, "Empty") << "the fixture's numbering";
         for (const ItemCase& c : cases) {
-            SCOPED_TRACE(c.name);
+            const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
             const std::size_t nCalls = m_host.calls.size();
             SendCommand(hwnd, static_cast<UINT>(FIRST_ITEM_COMMAND + c.nItem));
             ASSERT_EQ(m_host.calls.size(), nCalls + 1) << "one modal call per choice";
@@ -163,6 +166,7 @@ TEST_F(Items, EachFunctionShowsItsBoxOrDialog)
 TEST_F(Items, TextsAreShownAsTheFileHoldsThem)
 {
     struct Case {
+        int line;
         const char* what;
         std::string name;
         std::string comment;
@@ -172,14 +176,14 @@ TEST_F(Items, TextsAreShownAsTheFileHoldsThem)
     const std::string longName(1000, 'N');
     const std::string longComment = std::string(600, 'c') + "%s" + std::string(400, 'C');
     const std::vector<Case> cases = {
-        {"format directives", "%s %n %x %p", "%n%n%n%s", "message_box", Selected("%s %n %x %p", "%n%n%n%s")},
-        {"an ampersand and a percent", "Fish & Chips 100%", "&&", "message_box", Selected("Fish & Chips 100%", "&&")},
-        {"a tab", "Left\tRight", "a\tb", "message_box", Selected("Left\tRight", "a\tb")},
-        {"bytes beyond ASCII", "\xC3\xA9t\xC3\xA9 \xFF\xFE", "\x80\x81 caf\xE9", "message_box",
+        {__LINE__, "format directives", "%s %n %x %p", "%n%n%n%s", "message_box", Selected("%s %n %x %p", "%n%n%n%s")},
+        {__LINE__, "an ampersand and a percent", "Fish & Chips 100%", "&&", "message_box", Selected("Fish & Chips 100%", "&&")},
+        {__LINE__, "a tab", "Left\tRight", "a\tb", "message_box", Selected("Left\tRight", "a\tb")},
+        {__LINE__, "bytes beyond ASCII", "\xC3\xA9t\xC3\xA9 \xFF\xFE", "\x80\x81 caf\xE9", "message_box",
          Selected("\xC3\xA9t\xC3\xA9 \xFF\xFE", "\x80\x81 caf\xE9")},
-        {"long texts", longName, longComment, "message_box", Selected(longName, longComment)},
-        {"directives in an unknown function", "%s", "%n", "%s%n%d", Unknown("%s", "%n", "%S%N%D")},
-        {"a long unknown function", "f", "NONE", std::string(900, 'z'), Unknown("f", "NONE", std::string(900, 'Z'))},
+        {__LINE__, "long texts", longName, longComment, "message_box", Selected(longName, longComment)},
+        {__LINE__, "directives in an unknown function", "%s", "%n", "%s%n%d", Unknown("%s", "%n", "%S%N%D")},
+        {__LINE__, "a long unknown function", "f", "NONE", std::string(900, 'z'), Unknown("f", "NONE", std::string(900, 'Z'))},
     };
     std::string text;
     for (const Case& c : cases)
@@ -190,7 +194,7 @@ TEST_F(Items, TextsAreShownAsTheFileHoldsThem)
     ScriptedHost& host = MainDialog([&](HWND hwnd) {
         SendCommand(hwnd, ID_MENU_LOAD);
         for (std::size_t i = 0; i < cases.size(); ++i) {
-            SCOPED_TRACE(cases[i].what);
+            const ::testing::ScopedTrace trace(__FILE__, cases[i].line, cases[i].what);
             const std::size_t nBoxes = m_host.messageBoxes.size();
             SendCommand(hwnd, static_cast<UINT>(FIRST_ITEM_COMMAND) + static_cast<UINT>(i));
             ASSERT_EQ(m_host.messageBoxes.size(), nBoxes + 1);

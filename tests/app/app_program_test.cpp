@@ -2,7 +2,7 @@
 // and the ways the program ends.
 
 #include "tests/app/app_test_support.h"
-#include "tests/menu/test_files.h"
+#include "tests/support/scratch_dir.h"
 
 #include "res/resource.h"
 
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using test_support::ScratchDir;
+
 namespace {
 
 using app_test::BarDump;
@@ -19,7 +21,6 @@ using app_test::DataFile;
 using app_test::kFixedEntries;
 using app_test::kPlainBar;
 using app_test::MenuDump;
-using platform::testing::DumpMenu;
 using platform::testing::ModalKind;
 using platform::testing::SendCommand;
 using platform::testing::SendRightClick;
@@ -33,14 +34,28 @@ const char* const kTreeA = "ITEM Alpha\r\n"
                            "ITEM 42nd\r\n"
                            "FUNCTION none\r\n"
                            "END_BRANCH\r\n";
-const char* const kEntriesA = "Alpha 48000 bitmap\n---\nSub >\n  42nd 48001\n";
-const std::string kBarA = std::string(kPlainBar) + "Ostrel >\n" +
-                          "  Alpha 48000 bitmap\n  ---\n  Sub >\n    42nd 48001\n";
+const char* const kEntriesA = R"(item 48000 "Alpha" green
+separator
+popup "Sub" {
+  item 48001 "42nd" none
+}
+)";
+const std::string kBarA = std::string(kPlainBar) + R"(popup "Ostrel" {
+  item 48000 "Alpha" green
+  separator
+  popup "Sub" {
+    item 48001 "42nd" none
+  }
+}
+)";
 
 const char* const kTreeB = "ITEM Zeta\r\n"
                            "COMMENT rewritten\r\n"
                            "FUNCTION none\r\n";
-const std::string kBarB = std::string(kPlainBar) + "Ostrel >\n  Zeta 48000 bitmap\n";
+const std::string kBarB = std::string(kPlainBar) + R"(popup "Ostrel" {
+  item 48000 "Zeta" red
+}
+)";
 
 class Program : public app_test::ProgramTest {};
 
@@ -59,9 +74,9 @@ TEST_F(Program, StartsWithThePlainMenuBarAndEndsWithTheDialog)
     EXPECT_EQ(RunProgram(), 0);
     ASSERT_EQ(m_host.dialogs.size(), 1u);
     EXPECT_EQ(m_host.dialogs[0].templateId, IDD_MAIN_DIALOG);
-    EXPECT_EQ(DumpMenu(m_host.dialogs[0].menuBar), kPlainBar);
+    EXPECT_EQ(MenuDump(m_host.dialogs[0].menuBar), kPlainBar);
     ASSERT_EQ(m_host.popups.size(), 1u);
-    EXPECT_EQ(DumpMenu(m_host.popups[0].entries), kFixedEntries) << "the default load found nothing";
+    EXPECT_EQ(MenuDump(m_host.popups[0].entries), kFixedEntries) << "the default load found nothing";
     // The failed default load shows nothing: a message box would have been an unexpected call.
     EXPECT_EQ(m_host.calls, (std::vector<ModalKind>{ModalKind::Dialog, ModalKind::Popup}));
     EXPECT_STREQ(AfxGetAppName(), "OstrelDemo");
@@ -85,7 +100,7 @@ TEST_F(Program, DefaultPathIsLoadedAtConstructionButNotAttached)
     std::filesystem::current_path(before);
 
     ASSERT_EQ(m_host.popups.size(), 1u);
-    EXPECT_EQ(DumpMenu(m_host.popups[0].entries), std::string(kEntriesA) + kFixedEntries);
+    EXPECT_EQ(MenuDump(m_host.popups[0].entries), std::string(kEntriesA) + kFixedEntries);
 }
 
 TEST_F(Program, HelpCommandGoesToTheApplicationsTable)
@@ -132,23 +147,24 @@ TEST_F(Program, EachLoadLeavesAtMostOneOstrelPopup)
         std::string bar;                    // the bar afterwards
     };
     struct Case {
+        int line;
         const char* name;
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"a chosen file", {{Act::Choose, fileA, {}, kBarA}}},
-        {"the same file twice, changed between",
+        {__LINE__, "a chosen file", {{Act::Choose, fileA, {}, kBarA}}},
+        {__LINE__, "the same file twice, changed between",
          {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, fileA, kTreeB, kBarB}}},
-        {"a comment-only file after a good one",
+        {__LINE__, "a comment-only file after a good one",
          {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, comments, {}, kPlainBar}}},
-        {"a missing file after a good one", {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, missing, {}, kPlainBar}}},
-        {"a folder after a good one", {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, folder, {}, kPlainBar}}},
-        {"a cancelled dialog changes nothing and keeps the path",
+        {__LINE__, "a missing file after a good one", {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, missing, {}, kPlainBar}}},
+        {__LINE__, "a folder after a good one", {{Act::Choose, fileA, {}, kBarA}, {Act::Choose, folder, {}, kPlainBar}}},
+        {__LINE__, "a cancelled dialog changes nothing and keeps the path",
          {{Act::Choose, fileA, {}, kBarA}, {Act::Cancel, "", kTreeB, kBarA}, {Act::Reload, "", {}, kBarB}}},
-        {"a good file after a missing one", {{Act::Choose, missing, {}, kPlainBar}, {Act::Choose, fileA, {}, kBarA}}},
+        {__LINE__, "a good file after a missing one", {{Act::Choose, missing, {}, kPlainBar}, {Act::Choose, fileA, {}, kBarA}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         dir.Write("a.dat", kTreeA);
         app_test::ScriptedHost& host = MainDialog([&](HWND hwnd) {
             for (std::size_t i = 0; i < c.steps.size(); ++i) {
@@ -189,7 +205,7 @@ TEST_F(Program, RemoveTakesThePopupOffAndEmptiesTheTree)
 
     EXPECT_EQ(RunProgram(), 0);
     ASSERT_EQ(m_host.popups.size(), 1u);
-    EXPECT_EQ(DumpMenu(m_host.popups[0].entries), kFixedEntries) << "Remove, then a right-click";
+    EXPECT_EQ(MenuDump(m_host.popups[0].entries), kFixedEntries) << "Remove, then a right-click";
 }
 
 // ---- [SECTION] the right-click popup
@@ -199,6 +215,7 @@ TEST_F(Program, RemoveTakesThePopupOffAndEmptiesTheTree)
 TEST_F(Program, RightClickShowsTheTreeAboveTheFixedEntriesAtTheMouse)
 {
     struct Case {
+        int line;
         const char* name;
         RECT window;
         POINT clientOrigin;
@@ -206,14 +223,14 @@ TEST_F(Program, RightClickShowsTheTreeAboveTheFixedEntriesAtTheMouse)
         POINT screen;
     };
     const std::vector<Case> cases = {
-        {"caption, menu bar and a 3-pixel frame", {100, 100, 548, 400}, {103, 141}, {30, 40}, {133, 181}},
-        {"no caption, no frame", {200, 50, 600, 350}, {200, 69}, {0, 0}, {200, 69}},
-        {"a point far right and low", {0, 0, 448, 300}, {4, 45}, {441, 255}, {445, 300}},
+        {__LINE__, "caption, menu bar and a 3-pixel frame", {100, 100, 548, 400}, {103, 141}, {30, 40}, {133, 181}},
+        {__LINE__, "no caption, no frame", {200, 50, 600, 350}, {200, 69}, {0, 0}, {200, 69}},
+        {__LINE__, "a point far right and low", {0, 0, 448, 300}, {4, 45}, {441, 255}, {445, 300}},
     };
     ScratchDir dir;
     const std::string file = dir.Write("a.dat", kTreeA);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         m_host.windowRect = c.window;
         m_host.clientOrigin = c.clientOrigin;
         const std::size_t nPopup = m_host.popups.size();
@@ -233,7 +250,7 @@ TEST_F(Program, RightClickShowsTheTreeAboveTheFixedEntriesAtTheMouse)
 
         ASSERT_EQ(m_host.popups.size(), nPopup + 1);
         const app_test::ScriptedHost::PopupRecord& popup = m_host.popups.back();
-        EXPECT_EQ(DumpMenu(popup.entries), std::string(kEntriesA) + kFixedEntries);
+        EXPECT_EQ(MenuDump(popup.entries), std::string(kEntriesA) + kFixedEntries);
         EXPECT_EQ(popup.screen.x, c.screen.x);
         EXPECT_EQ(popup.screen.y, c.screen.y);
         EXPECT_EQ(popup.flags, TPM_RIGHTBUTTON);
@@ -286,20 +303,21 @@ TEST_F(Program, EntriesChosenInThePopupActAsFromTheBar)
 TEST_F(Program, OkEscapeAndClosingEndTheProgramAndFreeEverything)
 {
     struct Case {
+        int line;
         const char* name;
         std::function<void(HWND)> end;
         INT_PTR result;
     };
     const std::vector<Case> cases = {
-        {"OK", [](HWND h) { SendCommand(h, IDOK); }, IDOK},
-        {"Escape", [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
-        {"WM_CLOSE", [](HWND h) { SendMessageA(h, WM_CLOSE, 0, 0); }, IDCANCEL},
-        {"the close button", [](HWND h) { SendSysCommand(h, SC_CLOSE); }, IDCANCEL},
+        {__LINE__, "OK", [](HWND h) { SendCommand(h, IDOK); }, IDOK},
+        {__LINE__, "Escape", [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
+        {__LINE__, "WM_CLOSE", [](HWND h) { SendMessageA(h, WM_CLOSE, 0, 0); }, IDCANCEL},
+        {__LINE__, "the close button", [](HWND h) { SendSysCommand(h, SC_CLOSE); }, IDCANCEL},
     };
     ScratchDir dir;
     const std::string file = dir.Write("a.dat", kTreeA);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         const std::size_t nDialog = m_host.dialogs.size();
         MainDialog([&](HWND hwnd) {
             SendCommand(hwnd, ID_MENU_LOAD);

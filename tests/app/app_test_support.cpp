@@ -12,7 +12,14 @@ using platform::testing::SnapshotMenu;
 
 std::string DataFile(const std::string& name) { return std::string(OSTREL_APP_TEST_DATA) + "/" + name; }
 
-std::string MenuDump(MenuHandle menu) { return DumpMenu(SnapshotMenu(menu)); }
+std::string MenuDump(const platform::testing::MenuSnapshot& menu)
+{
+    static const platform::testing::BitmapNamer balls = platform::testing::ResourceBitmapNamer(
+        {{IDB_BALL_GREEN, "green"}, {IDB_BALL_ORANGE, "amber"}, {IDB_BALL_RED, "red"}});
+    return DumpMenu(menu, balls);
+}
+
+std::string MenuDump(MenuHandle menu) { return MenuDump(SnapshotMenu(menu)); }
 std::string BarDump(HWND hwnd) { return MenuDump(GetMenu(hwnd)); }
 std::string SystemMenuDump(HWND hwnd) { return MenuDump(GetSystemMenu(hwnd, FALSE)); }
 

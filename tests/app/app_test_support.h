@@ -24,15 +24,25 @@ using platform::testing::ScriptedHost;
 // A file of tests/app/data.
 std::string DataFile(const std::string& name);
 
-// The window's menu bar, its system menu, and any menu, as ScriptedHost's DumpMenu writes them.
+// The window's menu bar, its system menu, and any menu or snapshot, in the tests' one menu
+// notation (platform/testing/menu_dump.h) with the three balls named.
 std::string BarDump(HWND hwnd);
 std::string SystemMenuDump(HWND hwnd);
 std::string MenuDump(MenuHandle menu);
+std::string MenuDump(const platform::testing::MenuSnapshot& menu);
 
 // The bar of a freshly started program.
-inline const char* const kPlainBar = "&Menu >\n  &Load... 32769\n  &Remove 32772\n  &About... 57664\n";
+inline const char* const kPlainBar = R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)";
 // The three fixed entries of the right-click popup, below the tree.
-inline const char* const kFixedEntries = "&Load... 32769\n&Remove 32772\n&About... 57664\n";
+inline const char* const kFixedEntries = R"(item 32769 "&Load..." none
+item 32772 "&Remove" none
+item 57664 "&About..." none
+)";
 
 class ProgramTest : public ::testing::Test {
 protected:

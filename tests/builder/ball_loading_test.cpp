@@ -27,7 +27,10 @@ platform::ResourceSet WithBitmaps(std::vector<platform::ImageResource>& keep, st
     return set;
 }
 
-TEST_F(BuilderTest, AFailedLoadIsRetriedWhileTheRedBallIsMissing)
+// A suite of its own: the builder tests' suite lives in config_menu_builder_test.
+class BallLoading : public BuilderTest {};
+
+TEST_F(BallLoading, AFailedLoadIsRetriedWhileTheRedBallIsMissing)
 {
     CConfigMenu menu;
     LoadText(menu, "ITEM Alpha\nITEM Item\nITEM Zulu\n");
@@ -38,7 +41,10 @@ TEST_F(BuilderTest, AFailedLoadIsRetriedWhileTheRedBallIsMissing)
         platform::testing::ScopedResources resources(WithBitmaps(none, {}));
         MenuHandle popup = CreatePopupMenu();
         menu.PopulateMenu(popup);
-        EXPECT_EQ(Dump(popup), "Alpha 48000 none\nItem 48001 none\nZulu 48002 none\n");
+        EXPECT_EQ(Dump(popup), R"(item 48000 "Alpha" none
+item 48001 "Item" none
+item 48002 "Zulu" none
+)");
         EXPECT_EQ(platform::LiveBitmapCount(), bitmapsAtStart);
         DestroyMenu(popup);
     }
@@ -49,15 +55,23 @@ TEST_F(BuilderTest, AFailedLoadIsRetriedWhileTheRedBallIsMissing)
         MenuHandle popup = CreatePopupMenu();
         menu.PopulateMenu(popup);
         menu.PopulateMenu(popup);
-        EXPECT_EQ(Dump(popup), "Alpha 48000 green\nItem 48001 amber\nZulu 48002 none\n"
-                               "Alpha 48000 green\nItem 48001 amber\nZulu 48002 none\n");
+        EXPECT_EQ(Dump(popup), R"(item 48000 "Alpha" green
+item 48001 "Item" amber
+item 48002 "Zulu" none
+item 48000 "Alpha" green
+item 48001 "Item" amber
+item 48002 "Zulu" none
+)");
         EXPECT_EQ(platform::LiveBitmapCount(), bitmapsAtStart + 2) << "green and amber loaded once";
         DestroyMenu(popup);
     }
 
     MenuHandle popup = CreatePopupMenu();
     menu.PopulateMenu(popup);
-    EXPECT_EQ(Dump(popup), "Alpha 48000 green\nItem 48001 amber\nZulu 48002 red\n");
+    EXPECT_EQ(Dump(popup), R"(item 48000 "Alpha" green
+item 48001 "Item" amber
+item 48002 "Zulu" red
+)");
     EXPECT_EQ(platform::LiveBitmapCount(), bitmapsAtStart + 3);
     DestroyMenu(popup);
 }

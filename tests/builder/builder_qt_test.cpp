@@ -8,6 +8,7 @@
 #include "platform/qt/qt_host.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
+#include "tests/support/scratch_dir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <unistd.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,9 +55,8 @@ public:
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        const std::string path = ::testing::TempDir() + "builder_qt_" + std::to_string(getpid()) + ".dat";
-        std::ofstream(path, std::ios::binary) << kTree;
-        EXPECT_TRUE(config.Load(path));
+        const test_support::ScratchDir dir;
+        EXPECT_TRUE(config.Load(dir.Write("tree.dat", kTree)));
         EXPECT_TRUE(config.AddToMenuBar(1));
         QTimer::singleShot(0, [this] {
             if (onShown)
@@ -200,7 +197,7 @@ TEST(OstrelPopupOnQt, RemovingThePopupTakesItOffTheShownBar)
     theApp.m_pMainWnd = nullptr;
 }
 
-// ---- items far down a large tree
+// ---- [SECTION] items far down a large tree
 
 // The command dialog as the Qt host shows it; `onShown` runs inside its modal loop.
 class QtCommandDlg : public command_test::CCommandDlg {
@@ -226,10 +223,8 @@ protected:
     static void SetUpTestSuite()
     {
         s_config = new CConfigMenu();
-        const std::string path = ::testing::TempDir() + "builder_qt_large_" + std::to_string(getpid()) + ".dat";
-        std::ofstream(path, std::ios::binary) << command_test::SpreadTreeText(kItems);
-        s_config->Load(path);
-        std::remove(path.c_str());
+        const test_support::ScratchDir dir;
+        s_config->Load(dir.Write("large.dat", command_test::SpreadTreeText(kItems)));
     }
     static void TearDownTestSuite()
     {

@@ -4,10 +4,11 @@
 #include "builder_fixture.h"
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
-using builder_test::BallOf;
+using builder_test::BallName;
 using builder_test::BuilderTest;
 using builder_test::Dump;
 using builder_test::LoadText;
@@ -29,7 +30,7 @@ const char* const kSample = "// sample configuration\r\n"
                             "ITEM Quit demo\r\n"
                             "FUNCTION none\r\n";
 
-// ---- building into any popup
+// ---- [SECTION] building into any popup
 
 TEST_F(BuilderTest, PopulateInsertsTheTreeAboveWhatThePopupHeld)
 {
@@ -40,14 +41,16 @@ TEST_F(BuilderTest, PopulateInsertsTheTreeAboveWhatThePopupHeld)
 
     menu.PopulateMenu(popup);
 
-    EXPECT_EQ(Dump(popup), "Open a file 48000 amber\n"
-                           "---\n"
-                           "Colours >\n"
-                           "  Pick 48001 amber\n"
-                           "Quit demo 48002 red\n"
-                           "&Load... 32769 none\n"
-                           "&Remove 32772 none\n"
-                           "&About... 57664 none\n");
+    EXPECT_EQ(Dump(popup), R"(item 48000 "Open a file" amber
+separator
+popup "Colours" {
+  item 48001 "Pick" amber
+}
+item 48002 "Quit demo" red
+item 32769 "&Load..." none
+item 32772 "&Remove" none
+item 57664 "&About..." none
+)");
     DestroyMenu(rightClick);
 }
 
@@ -67,15 +70,19 @@ TEST_F(BuilderTest, NestedAndEmptyBranchesBecomeNestedPopupsInFileOrder)
 
     menu.PopulateMenu(popup);
 
-    EXPECT_EQ(Dump(popup), "Outer >\n"
-                           "  alpha 48000 green\n"
-                           "  Inner >\n"
-                           "    beta 48001 green\n"
-                           "    ---\n"
-                           "    gamma 48002 green\n"
-                           "    Empty >\n"
-                           "  delta 48003 green\n"
-                           "zulu 48004 red\n");
+    EXPECT_EQ(Dump(popup), R"(popup "Outer" {
+  item 48000 "alpha" green
+  popup "Inner" {
+    item 48001 "beta" green
+    separator
+    item 48002 "gamma" green
+    popup "Empty" {
+    }
+  }
+  item 48003 "delta" green
+}
+item 48004 "zulu" red
+)");
     // The empty branch is a real, empty popup.
     MenuHandle inner = GetSubMenu(GetSubMenu(popup, 0), 1);
     MenuHandle empty = GetSubMenu(inner, 3);
@@ -95,11 +102,13 @@ TEST_F(BuilderTest, CheckedItemsShowACheckAndEveryItemIsEnabled)
 
     menu.PopulateMenu(popup);
 
-    EXPECT_EQ(Dump(popup), "Alpha 48000 green\n"
-                           "Sub >\n"
-                           "  Query 48001 red checked\n"
-                           "zoom 48002 red\n"
-                           "Old 7 none grayed\n");
+    EXPECT_EQ(Dump(popup), R"(item 48000 "Alpha" green
+popup "Sub" {
+  item 48001 "Query" red checked
+}
+item 48002 "zoom" red
+item 7 "Old" none grayed
+)");
     DestroyMenu(popup);
 }
 
@@ -111,21 +120,48 @@ TEST_F(BuilderTest, AnEmptyTreeLeavesThePopupAsItWas)
 
     menu.PopulateMenu(popup);
 
-    EXPECT_EQ(Dump(popup), "Keep 5 none\n");
+    EXPECT_EQ(Dump(popup), "item 5 \"Keep\" none\n");
     DestroyMenu(popup);
 }
 
-// ---- the ball by first letter
+// ---- [SECTION] the ball by first letter
 
 struct BallCase {
+    int line;
     std::string name;
     std::string ball;
+};
+
+// Listed by the name it tests rather than as raw bytes.
+void PrintTo(const BallCase& c, std::ostream* os) { *os << '"' << c.name << "\" -> " << c.ball; }
+
+const BallCase kBallCases[] = {
+    {__LINE__, "Alpha", "green"},
+    {__LINE__, "hotel", "green"},
+    {__LINE__, "Item", "amber"},
+    {__LINE__, "paste", "amber"},
+    {__LINE__, "Query", "red"},
+    {__LINE__, "zoom", "red"},
+    {__LINE__, "Hx", "green"},
+    {__LINE__, "ix", "amber"},
+    {__LINE__, "Px", "amber"},
+    {__LINE__, "qx", "red"},
+    {__LINE__, "Z", "red"},
+    {__LINE__, "42nd", "none"},
+    {__LINE__, "&Open", "none"},
+    {__LINE__, "", "none"},
+    {__LINE__, "@home", "none"},
+    {__LINE__, "[x]", "none"},
+    {__LINE__, "`tick", "none"},
+    {__LINE__, "{x}", "none"},
+    {__LINE__, "\xC9t\xE9", "none"},
 };
 
 class BallByLetter : public BuilderTest, public ::testing::WithParamInterface<BallCase> {};
 
 TEST_P(BallByLetter, FirstLetterChoosesTheBall)
 {
+    const ::testing::ScopedTrace trace(__FILE__, GetParam().line, GetParam().name);
     CConfigMenu menu;
     LoadText(menu, "ITEM " + GetParam().name + "\n");
     MenuHandle popup = CreatePopupMenu();
@@ -135,23 +171,18 @@ TEST_P(BallByLetter, FirstLetterChoosesTheBall)
     const auto entry = platform::ReadMenuEntry(popup, 0);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->text, GetParam().name);
-    EXPECT_EQ(BallOf(entry->uncheckedBitmap), GetParam().ball);
+    EXPECT_EQ(platform::testing::MarkName(entry->uncheckedBitmap, BallName()), GetParam().ball);
     EXPECT_EQ(entry->uncheckedBitmap, entry->checkedBitmap) << "both marks carry the same ball";
     DestroyMenu(popup);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, BallByLetter,
-    ::testing::Values(BallCase{"Alpha", "green"}, BallCase{"hotel", "green"}, BallCase{"Item", "amber"},
-                      BallCase{"paste", "amber"}, BallCase{"Query", "red"}, BallCase{"zoom", "red"},
-                      BallCase{"Hx", "green"}, BallCase{"ix", "amber"}, BallCase{"Px", "amber"},
-                      BallCase{"qx", "red"}, BallCase{"Z", "red"}, BallCase{"42nd", "none"},
-                      BallCase{"&Open", "none"}, BallCase{"", "none"}, BallCase{"@home", "none"},
-                      BallCase{"[x]", "none"}, BallCase{"`tick", "none"}, BallCase{"{x}", "none"},
-                      BallCase{"\xC9t\xE9", "none"}),
-    [](const ::testing::TestParamInfo<BallCase>& info) {
-        std::string name = std::to_string(info.index) + "_";
-        for (const char c : info.param.name)
+    ::testing::ValuesIn(kBallCases),
+    // Not `info`: the macro's own parameter has that name.
+    [](const ::testing::TestParamInfo<BallCase>& row) {
+        std::string name = std::to_string(row.index) + "_";
+        for (const char c : row.param.name)
             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
@@ -185,14 +216,14 @@ TEST_F(BuilderTest, SetItemBitmapMarksOnlyTheFirstEntryAndIgnoresOtherNumbers)
 
     menu.SetItemBitmap(popup, 99);
     menu.SetItemBitmap(popup, 103);
-    EXPECT_EQ(Dump(popup), "one 1 none\ntwo 2 none\n");
+    EXPECT_EQ(Dump(popup), "item 1 \"one\" none\nitem 2 \"two\" none\n");
 
     menu.SetItemBitmap(popup, IDB_BALL_ORANGE);
-    EXPECT_EQ(Dump(popup), "one 1 amber\ntwo 2 none\n");
+    EXPECT_EQ(Dump(popup), "item 1 \"one\" amber\nitem 2 \"two\" none\n");
     DestroyMenu(popup);
 }
 
-// ---- the menu bar
+// ---- [SECTION] the menu bar
 
 TEST_F(BuilderTest, AddToMenuBarPutsTheOstrelPopupRightOfMenuAndRemoveTakesItOff)
 {
@@ -202,16 +233,20 @@ TEST_F(BuilderTest, AddToMenuBarPutsTheOstrelPopupRightOfMenuAndRemoveTakesItOff
 
     ASSERT_TRUE(menu.AddToMenuBar(1));
 
-    EXPECT_EQ(Dump(Bar()), "&Menu >\n"
-                           "  &Load... 32769 none\n"
-                           "  &Remove 32772 none\n"
-                           "  &About... 57664 none\n"
-                           "Ostrel >\n"
-                           "  Open a file 48000 amber\n"
-                           "  ---\n"
-                           "  Colours >\n"
-                           "    Pick 48001 amber\n"
-                           "  Quit demo 48002 red\n");
+    EXPECT_EQ(Dump(Bar()), R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+popup "Ostrel" {
+  item 48000 "Open a file" amber
+  separator
+  popup "Colours" {
+    item 48001 "Pick" amber
+  }
+  item 48002 "Quit demo" red
+}
+)");
     // The template is gone; the bar holds the popup and its nested one.
     EXPECT_EQ(platform::LiveMenuCount(), menusBefore + 2);
     ASSERT_EQ(m_host.menuBarChanges.size(), 1u);
@@ -219,10 +254,12 @@ TEST_F(BuilderTest, AddToMenuBarPutsTheOstrelPopupRightOfMenuAndRemoveTakesItOff
 
     EXPECT_TRUE(menu.RemoveFromMenuBar());
 
-    EXPECT_EQ(Dump(Bar()), "&Menu >\n"
-                           "  &Load... 32769 none\n"
-                           "  &Remove 32772 none\n"
-                           "  &About... 57664 none\n");
+    EXPECT_EQ(Dump(Bar()), R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)");
     EXPECT_EQ(platform::LiveMenuCount(), menusBefore) << "the popup is destroyed with its entry";
     EXPECT_EQ(m_host.menuBarChanges.size(), 2u);
 }
@@ -246,7 +283,7 @@ TEST_F(BuilderTest, ATreeOfOnlyASeparatorStillGetsItsPopup)
     ASSERT_TRUE(menu.AddToMenuBar(1));
 
     MenuHandle ostrel = GetSubMenu(Bar(), 1);
-    EXPECT_EQ(Dump(ostrel), "---\n");
+    EXPECT_EQ(Dump(ostrel), "separator\n");
 }
 
 TEST_F(BuilderTest, RemoveFromMenuBarTakesOnlyTheLeftmostOstrel)
@@ -278,7 +315,7 @@ TEST_F(BuilderTest, RemoveFromMenuBarMatchesTheTitleExactly)
     EXPECT_EQ(Dump(Bar()), before);
 }
 
-// ---- failure paths change nothing
+// ---- [SECTION] failure paths change nothing
 
 enum class Missing { Tree, MainWindow, MenuBar, Template };
 
@@ -355,7 +392,7 @@ TEST_F(BuilderTest, RemoveFromAWindowWithoutMenuBarFails)
     EXPECT_FALSE(menu.RemoveFromMenuBar());
 }
 
-// ---- size
+// ---- [SECTION] size
 
 TEST_F(BuilderTest, DeeplyNestedBranchesBuildAndDestroyWithoutExhaustingTheStack)
 {
@@ -379,7 +416,7 @@ TEST_F(BuilderTest, DeeplyNestedBranchesBuildAndDestroyWithoutExhaustingTheStack
         level = GetSubMenu(level, 0);
     }
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(Dump(level), "bottom 48000 green\n");
+    EXPECT_EQ(Dump(level), "item 48000 \"bottom\" green\n");
 
     EXPECT_TRUE(DestroyMenu(popup));
     EXPECT_EQ(platform::LiveMenuCount(), menusBefore);

@@ -18,11 +18,15 @@
 #include "menu/config_menu.h"
 #include "menu/tree_dump.h"
 #include "tests/check/run_checker.h"
-#include "tests/menu/test_files.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/check/check.h"
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
+
+using test_support::AsUser;
+using test_support::CheckAsOrdinaryUser;
+using test_support::ScratchDir;
 
 namespace {
 
@@ -53,6 +57,7 @@ std::string ItemDumps(int nFirst, int nLast)
 }
 
 struct Case {
+    int nLine;
     const char* szName;
     std::vector<std::pair<std::string, std::string>> files; // written into the working folder
     std::vector<std::string> args;
@@ -65,53 +70,53 @@ std::vector<Case> Cases()
 {
     const std::string strLong = "ITEM " + std::string(1100, 'x') + "\n";
     return {
-        // ---- exit status 0
-        {"a clean file", {{"a.dat", "ITEM Open\r\nCOMMENT c\r\nFUNCTION file_open\r\nSEPARATOR\r\n"}}, {"a.dat"},
+        // ---- [SECTION] exit status 0
+        {__LINE__, "a clean file", {{"a.dat", "ITEM Open\r\nCOMMENT c\r\nFUNCTION file_open\r\nSEPARATOR\r\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"Open\" \"c\" FILE_OPEN amber\nseparator\n", 0},
-        {"a relative path is taken from the current folder", {{"sub/a.dat", "ITEM x\n"}}, {"sub/a.dat"},
+        {__LINE__, "a relative path is taken from the current folder", {{"sub/a.dat", "ITEM x\n"}}, {"sub/a.dat"},
          "== sub/a.dat\nitem 0 \"x\" \"NONE\" NONE red\n", 0},
-        {"-- lets a file name begin with a dash", {{"-a.dat", "SEPARATOR\n"}}, {"--", "-a.dat"},
+        {__LINE__, "-- lets a file name begin with a dash", {{"-a.dat", "SEPARATOR\n"}}, {"--", "-a.dat"},
          "== -a.dat\nseparator\n", 0},
-        {"--help", {}, {"--help"}, "", 0},
+        {__LINE__, "--help", {}, {"--help"}, "", 0},
 
-        // ---- exit status 1, one case per diagnostic
-        {"unknown-function, an empty function too",
+        // ---- [SECTION] exit status 1, one case per diagnostic
+        {__LINE__, "unknown-function, an empty function too",
          {{"a.dat", "ITEM a\nFUNCTION zoom\nITEM b\nCOMMENT c\nFUNCTION\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"a\" \"NONE\" ZOOM green\nitem 1 \"b\" \"c\" \"\" green\n"
          "a.dat:2: warning: unknown function \"ZOOM\": choosing \"a\" shows the unknown-function report [unknown-function]\n"
          "a.dat:5: warning: unknown function \"\": choosing \"b\" shows the unknown-function report [unknown-function]\n",
          1},
-        {"hidden-statement, not for a line that begins as a comment",
+        {__LINE__, "hidden-statement, not for a line that begins as a comment",
          {{"a.dat", "ITEM Track #1\nSEPARATOR // rule\n// ITEM old\n  # END_BRANCH\nITEM b\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"b\" \"NONE\" NONE green\n"
          "a.dat:1: warning: the line holds \"ITEM\" but is skipped because it also holds \"#\" [hidden-statement]\n"
          "a.dat:2: warning: the line holds \"SEPARATOR\" but is skipped because it also holds \"//\" [hidden-statement]\n",
          1},
-        {"keyword-case, at the start of a line only",
+        {__LINE__, "keyword-case, at the start of a line only",
          {{"a.dat", "item Open\r\n  Separator\r\nEnd_Branch\r\nItems are listed below\r\nITEM b\r\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"b\" \"NONE\" NONE green\n"
          "a.dat:1: warning: \"item\" is not read as a keyword: keywords are upper case, as in \"ITEM\" [keyword-case]\n"
          "a.dat:2: warning: \"Separator\" is not read as a keyword: keywords are upper case, as in \"SEPARATOR\" [keyword-case]\n"
          "a.dat:3: warning: \"End_Branch\" is not read as a keyword: keywords are upper case, as in \"END_BRANCH\" [keyword-case]\n",
          1},
-        {"keyword-in-word, on statement and follow-up lines",
+        {__LINE__, "keyword-in-word, on statement and follow-up lines",
          {{"a.dat", "SUBMITEMS list\nCOMMENTS here\nSEPARATORS\nITEM: x\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"list\" \" here\" NONE amber\nseparator\nitem 1 \"x\" \"NONE\" NONE red\n"
          "a.dat:1: warning: \"ITEM\" is found inside \"SUBMITEMS\": the line is read as an item [keyword-in-word]\n"
          "a.dat:2: warning: \"COMMENT\" is found inside \"COMMENTS\": the line is read as the item's comment [keyword-in-word]\n"
          "a.dat:3: warning: \"SEPARATOR\" is found inside \"SEPARATORS\": the line is read as a separator [keyword-in-word]\n",
          1},
-        {"shadowed-keyword", {{"a.dat", "ITEM SEPARATOR line\nBEGIN_BRANCH END_BRANCH\nBRANCH_NAME B\nEND_BRANCH\n"}},
+        {__LINE__, "shadowed-keyword", {{"a.dat", "ITEM SEPARATOR line\nBEGIN_BRANCH END_BRANCH\nBRANCH_NAME B\nEND_BRANCH\n"}},
          {"a.dat"},
          "== a.dat\nseparator\nbranch \"B\" {\n}\n"
          "a.dat:1: warning: the line holds \"ITEM\" too, but \"SEPARATOR\" comes first: it is read as a separator [shadowed-keyword]\n"
          "a.dat:2: warning: the line holds \"END_BRANCH\" too, but \"BEGIN_BRANCH\" comes first: it is read as the start of a branch [shadowed-keyword]\n",
          1},
-        {"item-name", {{"a.dat", "  ITEM indented\r\nITEM fine\r\n"}}, {"a.dat"},
+        {__LINE__, "item-name", {{"a.dat", "  ITEM indented\r\nITEM fine\r\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \" ITEM indented\" \"NONE\" NONE none\nitem 1 \"fine\" \"NONE\" NONE green\n"
          "a.dat:1: warning: the item's name is everything after the first space, which comes before \"ITEM\": it reads \" ITEM indented\" [item-name]\n",
          1},
-        {"stray-line, for each follow-up keyword",
+        {__LINE__, "stray-line, for each follow-up keyword",
          {{"a.dat", "COMMENT c\nFUNCTION f\nBRANCH_NAME b\nITEM a\nFUNCTION NONE\nCOMMENT late\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"a\" \"NONE\" NONE green\n"
          "a.dat:1: warning: stray \"COMMENT\" line: a comment counts only on the line right after its ITEM line [stray-line]\n"
@@ -119,12 +124,12 @@ std::vector<Case> Cases()
          "a.dat:3: warning: stray \"BRANCH_NAME\" line: a name counts only on the line right after BEGIN_BRANCH [stray-line]\n"
          "a.dat:6: warning: stray \"COMMENT\" line: a comment counts only on the line right after its ITEM line [stray-line]\n",
          1},
-        {"stray-end-branch", {{"a.dat", "END_BRANCH\nITEM a\nEND_BRANCH\n"}}, {"a.dat"},
+        {__LINE__, "stray-end-branch", {{"a.dat", "END_BRANCH\nITEM a\nEND_BRANCH\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"a\" \"NONE\" NONE green\n"
          "a.dat:1: warning: END_BRANCH with no branch open closes nothing [stray-end-branch]\n"
          "a.dat:3: warning: END_BRANCH with no branch open closes nothing [stray-end-branch]\n",
          1},
-        {"unclosed-branch, reported at the outermost",
+        {__LINE__, "unclosed-branch, reported at the outermost",
          {{"a.dat", "BEGIN_BRANCH\nBRANCH_NAME A\nEND_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME B\nBEGIN_BRANCH\nBRANCH_NAME C\n"
                     "BEGIN_BRANCH\nBRANCH_NAME D\nEND_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME E\n"}},
          {"a.dat"},
@@ -132,62 +137,62 @@ std::vector<Case> Cases()
          "    branch \"E\" {\n    }\n  }\n}\n"
          "a.dat:4: warning: branch \"B\" has no END_BRANCH: the end of the file closes it and the 2 branches open inside it [unclosed-branch]\n",
          1},
-        {"unclosed-branch, alone", {{"a.dat", "BEGIN_BRANCH\nBRANCH_NAME A\nSEPARATOR\n"}}, {"a.dat"},
+        {__LINE__, "unclosed-branch, alone", {{"a.dat", "BEGIN_BRANCH\nBRANCH_NAME A\nSEPARATOR\n"}}, {"a.dat"},
          "== a.dat\nbranch \"A\" {\n  separator\n}\n"
          "a.dat:1: warning: branch \"A\" has no END_BRANCH: the end of the file closes it [unclosed-branch]\n",
          1},
-        {"unnamed-branch", {{"a.dat", "BEGIN_BRANCH\nITEM x\nEND_BRANCH\n"}}, {"a.dat"},
+        {__LINE__, "unnamed-branch", {{"a.dat", "BEGIN_BRANCH\nITEM x\nEND_BRANCH\n"}}, {"a.dat"},
          "== a.dat\nbranch \"NONE\" {\n  item 0 \"x\" \"NONE\" NONE red\n}\n"
          "a.dat:1: warning: the line after BEGIN_BRANCH holds no \"BRANCH_NAME\": the branch is called \"NONE\" and "
          "that line is read as its first entry [unnamed-branch]\n",
          1},
-        {"lost-branch", {{"a.dat", "ITEM a\nBEGIN_BRANCH"}}, {"a.dat"},
+        {__LINE__, "lost-branch", {{"a.dat", "ITEM a\nBEGIN_BRANCH"}}, {"a.dat"},
          "== a.dat\nitem 0 \"a\" \"NONE\" NONE green\n"
          "a.dat:2: warning: BEGIN_BRANCH is the last line: no branch is made [lost-branch]\n",
          1},
-        {"unreachable-item, once for all of them", {{"a.dat", Items(0, 102)}}, {"a.dat"},
+        {__LINE__, "unreachable-item, once for all of them", {{"a.dat", Items(0, 102)}}, {"a.dat"},
          "== a.dat\n" + ItemDumps(0, 102) +
              "a.dat:102: warning: item 101 \"n101\" and the item after it can never be chosen: the program runs "
              "items 0 to 100 only [unreachable-item]\n",
          1},
-        {"item 100 can still be chosen", {{"a.dat", Items(0, 100)}}, {"a.dat"}, "== a.dat\n" + ItemDumps(0, 100), 0},
-        {"long-line", {{"a.dat", strLong + "SEPARATOR\n"}}, {"a.dat"},
+        {__LINE__, "item 100 can still be chosen", {{"a.dat", Items(0, 100)}}, {"a.dat"}, "== a.dat\n" + ItemDumps(0, 100), 0},
+        {__LINE__, "long-line", {{"a.dat", strLong + "SEPARATOR\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"" + std::string(1018, 'x') + "\" \"NONE\" NONE red\nseparator\n"
          "a.dat:1: warning: the line is 1105 characters long: only the first 1023 are read [long-line]\n",
          1},
-        {"not-text, once per file", {{"a.dat", "ITEM a\0b\nITEM \0\nITEM \x01\n"s}}, {"a.dat"},
+        {__LINE__, "not-text, once per file", {{"a.dat", "ITEM a\0b\nITEM \0\nITEM \x01\n"s}}, {"a.dat"},
          "== a.dat\nitem 0 \"a\\x00b\" \"NONE\" NONE green\nitem 1 \"\\x00\" \"NONE\" NONE none\n"
          "item 2 \"\\x01\" \"NONE\" NONE none\n"
          "a.dat:1: warning: the line holds a NUL byte: this does not look like a text file [not-text]\n",
          1},
-        {"not-text, a control character", {{"a.dat", "ITEM \x1b[31mred\n"}}, {"a.dat"},
+        {__LINE__, "not-text, a control character", {{"a.dat", "ITEM \x1b[31mred\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"\\x1B[31mred\" \"NONE\" NONE none\n"
          "a.dat:1: warning: the line holds the control character 0x1B: this does not look like a text file [not-text]\n",
          1},
-        {"bare-cr", {{"a.dat", "ITEM a\rFUNCTION f\r\n"}}, {"a.dat"},
+        {__LINE__, "bare-cr", {{"a.dat", "ITEM a\rFUNCTION f\r\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"a\\rFUNCTION f\" \"NONE\" NONE green\n"
          "a.dat:1: warning: a carriage return inside the line: lines ended by a carriage return alone run together "
          "into one line [bare-cr]\n",
          1},
-        {"empty-file", {{"a.dat", ""}}, {"a.dat"}, "== a.dat\na.dat: warning: the file is empty [empty-file]\n", 1},
-        {"empty-menu", {{"a.dat", "// only a comment\r\n\r\n"}}, {"a.dat"},
+        {__LINE__, "empty-file", {{"a.dat", ""}}, {"a.dat"}, "== a.dat\na.dat: warning: the file is empty [empty-file]\n", 1},
+        {__LINE__, "empty-menu", {{"a.dat", "// only a comment\r\n\r\n"}}, {"a.dat"},
          "== a.dat\na.dat: warning: nothing in the file becomes a menu entry [empty-menu]\n", 1},
-        {"a clean file and one with warnings", {{"a.dat", "SEPARATOR\n"}, {"b.dat", "END_BRANCH\nSEPARATOR\n"}},
+        {__LINE__, "a clean file and one with warnings", {{"a.dat", "SEPARATOR\n"}, {"b.dat", "END_BRANCH\nSEPARATOR\n"}},
          {"a.dat", "b.dat"},
          "== a.dat\nseparator\n\n== b.dat\nseparator\n"
          "b.dat:1: warning: END_BRANCH with no branch open closes nothing [stray-end-branch]\n",
          1},
 
-        // ---- exit status 2
-        {"a missing file", {}, {"missing.dat"}, "missing.dat: error: no such file\n", 2},
-        {"a folder", {{"folder.dat/inside.dat", ""}}, {"folder.dat"}, "folder.dat: error: is a folder\n", 2},
-        {"an unreadable file among readable ones", {{"a.dat", "SEPARATOR\n"}, {"b.dat", "END_BRANCH\nSEPARATOR\n"}},
+        // ---- [SECTION] exit status 2
+        {__LINE__, "a missing file", {}, {"missing.dat"}, "missing.dat: error: no such file\n", 2},
+        {__LINE__, "a folder", {{"folder.dat/inside.dat", ""}}, {"folder.dat"}, "folder.dat: error: is a folder\n", 2},
+        {__LINE__, "an unreadable file among readable ones", {{"a.dat", "SEPARATOR\n"}, {"b.dat", "END_BRANCH\nSEPARATOR\n"}},
          {"a.dat", "missing.dat", "b.dat"},
          "== a.dat\nseparator\n\nmissing.dat: error: no such file\n\n== b.dat\nseparator\n"
          "b.dat:1: warning: END_BRANCH with no branch open closes nothing [stray-end-branch]\n",
          2},
-        {"no file given", {}, {}, "", 2, "ostrel-check: no file given\nTry 'ostrel-check --help'.\n"},
-        {"an unknown option", {{"a.dat", "SEPARATOR\n"}}, {"--verbose", "a.dat"}, "", 2,
+        {__LINE__, "no file given", {}, {}, "", 2, "ostrel-check: no file given\nTry 'ostrel-check --help'.\n"},
+        {__LINE__, "an unknown option", {{"a.dat", "SEPARATOR\n"}}, {"--verbose", "a.dat"}, "", 2,
          "ostrel-check: unknown option '--verbose'\nTry 'ostrel-check --help'.\n"},
     };
 }
@@ -197,7 +202,7 @@ std::vector<Case> Cases()
 TEST(Checker, EachCaseGivesItsWholeOutputAndExitStatus)
 {
     for (const Case& row : Cases()) {
-        SCOPED_TRACE(row.szName);
+        const ::testing::ScopedTrace trace(__FILE__, row.nLine, row.szName);
         ScratchDir dir;
         for (const auto& [name, text] : row.files) {
             fs::create_directories((dir.Path() / name).parent_path());
@@ -229,7 +234,7 @@ TEST(Checker, AFileWithoutReadPermissionIsReportedAsSuch)
     EXPECT_EQ(result, AsUser::Held);
 }
 
-// ---- the JSON form ---------------------------------------------------------------------------
+// ---- [SECTION] the JSON form
 
 TEST(Checker, JsonFormMatchesItsGoldenFile)
 {
@@ -239,7 +244,7 @@ TEST(Checker, JsonFormMatchesItsGoldenFile)
     EXPECT_EQ(run.strErr, "");
 }
 
-// ---- the examples ----------------------------------------------------------------------------
+// ---- [SECTION] the examples
 
 // Clean but for the one unknown function it shows on purpose.
 TEST(Checker, TheTourWarnsOfItsUnknownFunctionOnly)
@@ -269,7 +274,7 @@ TEST(Checker, ThePitfallsFileShowsEachPitfall)
     EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / "pitfalls.out"));
 }
 
-// ---- one loader ------------------------------------------------------------------------------
+// ---- [SECTION] one loader
 
 TEST(Checker, BuildsTheTreeThatTheProgramLoads)
 {
@@ -293,20 +298,23 @@ TEST(Checker, BuildsTheTreeThatTheProgramLoads)
     }
 }
 
-// ---- the library's formatting ----------------------------------------------------------------
+// ---- [SECTION] the library's formatting
 
 TEST(Checker, FormatsDiagnosticsLikeACompiler)
 {
     using ostrel::check::Severity;
     const struct {
+        int nLine;
         ostrel::check::Diagnostic d;
         const char* szText;
     } rows[] = {
-        {{"a.dat", 3, "text", Severity::Warning, "keyword-case"}, "a.dat:3: warning: text [keyword-case]"},
-        {{"a.dat", 0, "the file is empty", Severity::Warning, "empty-file"}, "a.dat: warning: the file is empty [empty-file]"},
-        {{"dir/b.dat", 0, "no such file", Severity::Error, "unreadable"}, "dir/b.dat: error: no such file"},
-        {{"a.dat", 2, "text", Severity::Warning, ""}, "a.dat:2: warning: text"},
+        {__LINE__, {"a.dat", 3, "text", Severity::Warning, "keyword-case"}, "a.dat:3: warning: text [keyword-case]"},
+        {__LINE__, {"a.dat", 0, "the file is empty", Severity::Warning, "empty-file"}, "a.dat: warning: the file is empty [empty-file]"},
+        {__LINE__, {"dir/b.dat", 0, "no such file", Severity::Error, "unreadable"}, "dir/b.dat: error: no such file"},
+        {__LINE__, {"a.dat", 2, "text", Severity::Warning, ""}, "a.dat:2: warning: text"},
     };
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
+        const ::testing::ScopedTrace trace(__FILE__, row.nLine, row.szText);
         EXPECT_EQ(ostrel::check::FormatDiagnostic(row.d), row.szText);
+    }
 }

@@ -8,7 +8,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "tests/menu/test_files.h"
+#include "tests/support/scratch_dir.h"
+
+using test_support::ScratchDir;
 
 namespace {
 

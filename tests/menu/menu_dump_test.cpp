@@ -9,31 +9,32 @@
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
 #include "menu/tree_dump.h"
-#include "tests/menu/test_files.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace std::string_literals;
 
-// ---- the ball by first letter ----------------------------------------------------------------
+// ---- [SECTION] the ball by first letter
 
 TEST(ItemBall, FirstCharacterChoosesTheBall)
 {
     const struct {
+        int nLine;
         std::string strName;
         ItemBall ball;
     } rows[] = {
-        {"Alpha", ItemBall::Green}, {"hotel", ItemBall::Green}, {"Item", ItemBall::Amber},
-        {"paste", ItemBall::Amber}, {"Query", ItemBall::Red},   {"zoom", ItemBall::Red},
+        {__LINE__, "Alpha", ItemBall::Green}, {__LINE__, "hotel", ItemBall::Green}, {__LINE__, "Item", ItemBall::Amber},
+        {__LINE__, "paste", ItemBall::Amber}, {__LINE__, "Query", ItemBall::Red},   {__LINE__, "zoom", ItemBall::Red},
         // the edges of each span, in both cases
-        {"A", ItemBall::Green},     {"H", ItemBall::Green},     {"i", ItemBall::Amber},
-        {"P", ItemBall::Amber},     {"q", ItemBall::Red},       {"Z", ItemBall::Red},
+        {__LINE__, "A", ItemBall::Green},     {__LINE__, "H", ItemBall::Green},     {__LINE__, "i", ItemBall::Amber},
+        {__LINE__, "P", ItemBall::Amber},     {__LINE__, "q", ItemBall::Red},       {__LINE__, "Z", ItemBall::Red},
         // the characters just outside A-Z and a-z
-        {"@x", ItemBall::None},     {"[x", ItemBall::None},     {"`x", ItemBall::None},
-        {"{x", ItemBall::None},     {"42nd", ItemBall::None},   {"&Open", ItemBall::None},
-        {"", ItemBall::None},       {" Alpha", ItemBall::None}, {"\xC9t\xE9", ItemBall::None},
-        {"\0A"s, ItemBall::None},
+        {__LINE__, "@x", ItemBall::None},     {__LINE__, "[x", ItemBall::None},     {__LINE__, "`x", ItemBall::None},
+        {__LINE__, "{x", ItemBall::None},     {__LINE__, "42nd", ItemBall::None},   {__LINE__, "&Open", ItemBall::None},
+        {__LINE__, "", ItemBall::None},       {__LINE__, " Alpha", ItemBall::None}, {__LINE__, "\xC9t\xE9", ItemBall::None},
+        {__LINE__, "\0A"s, ItemBall::None},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.strName);
+        const ::testing::ScopedTrace trace(__FILE__, row.nLine, row.strName);
         EXPECT_EQ(BallForName(row.strName), row.ball);
     }
     EXPECT_EQ(BallName(ItemBall::Green), "green");
@@ -42,7 +43,9 @@ TEST(ItemBall, FirstCharacterChoosesTheBall)
     EXPECT_EQ(BallName(ItemBall::None), "none");
 }
 
-// ---- the dump --------------------------------------------------------------------------------
+// ---- [SECTION] the dump
+
+using test_support::RunOnSmallStack;
 
 namespace {
 

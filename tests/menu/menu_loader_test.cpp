@@ -16,10 +16,15 @@
 #include "menu/config_menu.h"
 #include "menu/tree_dump.h"
 #include "tests/menu/event_log.h"
-#include "tests/menu/test_files.h"
 #include "tests/menu/tree_check.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace std::string_literals;
+
+using test_support::AsUser;
+using test_support::CheckAsOrdinaryUser;
+using test_support::RunOnSmallStack;
+using test_support::ScratchDir;
 
 namespace {
 
@@ -70,6 +75,7 @@ enum class Ends {
 };
 
 struct Case {
+    int nLine;
     const char* szName;
     std::string strText;
     std::string strTree;
@@ -81,162 +87,162 @@ std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 std::vector<Case> StatementCases()
 {
     return {
-        // ---- the statements
-        {"empty file", "", ""},
-        {"only comments", "// one\n# two\n  // ITEM hidden\n", ""},
-        {"blank lines, free text and stray follow-up keywords",
+        // ---- [SECTION] the statements
+        {__LINE__, "empty file", "", ""},
+        {__LINE__, "only comments", "// one\n# two\n  // ITEM hidden\n", ""},
+        {__LINE__, "blank lines, free text and stray follow-up keywords",
          "\n\nhello\nCOMMENT stray\nFUNCTION stray\nBRANCH_NAME stray\n", ""},
-        {"item with comment and function",
+        {__LINE__, "item with comment and function",
          "ITEM Open a file\nCOMMENT any text\nFUNCTION file_open\n",
          "item 0 \"Open a file\" \"any text\" FILE_OPEN amber\n"},
-        {"item with function only", "ITEM Pick\nFUNCTION PICK_COLOR\n",
+        {__LINE__, "item with function only", "ITEM Pick\nFUNCTION PICK_COLOR\n",
          "item 0 \"Pick\" \"NONE\" PICK_COLOR amber\n"},
-        {"item with comment only", "ITEM Pick\nCOMMENT c\n", "item 0 \"Pick\" \"c\" NONE amber\n"},
-        {"item alone", "ITEM Open\n", "item 0 \"Open\" \"NONE\" NONE amber\n"},
-        {"separator", "SEPARATOR\nxx SEPARATOR yy\n", "separator\nseparator\n"},
-        {"branch with name", "BEGIN_BRANCH\nBRANCH_NAME Colours\nITEM Pick\nEND_BRANCH\n",
+        {__LINE__, "item with comment only", "ITEM Pick\nCOMMENT c\n", "item 0 \"Pick\" \"c\" NONE amber\n"},
+        {__LINE__, "item alone", "ITEM Open\n", "item 0 \"Open\" \"NONE\" NONE amber\n"},
+        {__LINE__, "separator", "SEPARATOR\nxx SEPARATOR yy\n", "separator\nseparator\n"},
+        {__LINE__, "branch with name", "BEGIN_BRANCH\nBRANCH_NAME Colours\nITEM Pick\nEND_BRANCH\n",
          "branch \"Colours\" {\n  item 0 \"Pick\" \"NONE\" NONE amber\n}\n"},
-        {"numbering follows ITEM lines across branches",
+        {__LINE__, "numbering follows ITEM lines across branches",
          "ITEM a\nBEGIN_BRANCH\nBRANCH_NAME B\nITEM b\nBEGIN_BRANCH\nBRANCH_NAME C\nITEM c\n"
          "END_BRANCH\nITEM d\nEND_BRANCH\nITEM e\n",
          "item 0 \"a\" \"NONE\" NONE green\nbranch \"B\" {\n  item 1 \"b\" \"NONE\" NONE green\n"
          "  branch \"C\" {\n    item 2 \"c\" \"NONE\" NONE green\n  }\n  item 3 \"d\" \"NONE\" NONE green\n}\n"
          "item 4 \"e\" \"NONE\" NONE green\n"},
-        {"missing END_BRANCH is closed by the end of input with every enclosing branch",
+        {__LINE__, "missing END_BRANCH is closed by the end of input with every enclosing branch",
          "BEGIN_BRANCH\nBRANCH_NAME A\nBEGIN_BRANCH\nBRANCH_NAME B\nITEM x\n",
          "branch \"A\" {\n  branch \"B\" {\n    item 0 \"x\" \"NONE\" NONE red\n  }\n}\n"},
-        {"surplus END_BRANCH at top level is ignored",
+        {__LINE__, "surplus END_BRANCH at top level is ignored",
          "END_BRANCH\nITEM a\nEND_BRANCH\nEND_BRANCH\nSEPARATOR\n",
          "item 0 \"a\" \"NONE\" NONE green\nseparator\n"},
-        {"BEGIN_BRANCH as the last line creates nothing", "ITEM a\nBEGIN_BRANCH\n",
+        {__LINE__, "BEGIN_BRANCH as the last line creates nothing", "ITEM a\nBEGIN_BRANCH\n",
          "item 0 \"a\" \"NONE\" NONE green\n"},
-        {"BEGIN_BRANCH as the last line inside a branch",
+        {__LINE__, "BEGIN_BRANCH as the last line inside a branch",
          "BEGIN_BRANCH\nBRANCH_NAME A\nSEPARATOR\nBEGIN_BRANCH\n",
          "branch \"A\" {\n  separator\n}\n"},
-        {"empty branch name", "BEGIN_BRANCH\nBRANCH_NAME\nEND_BRANCH\n", "branch \"\" {\n}\n"},
-        {"the name line is tested before the general rules",
+        {__LINE__, "empty branch name", "BEGIN_BRANCH\nBRANCH_NAME\nEND_BRANCH\n", "branch \"\" {\n}\n"},
+        {__LINE__, "the name line is tested before the general rules",
          "BEGIN_BRANCH\n// BRANCH_NAME x\nEND_BRANCH\n", "branch \"x\" {\n}\n"},
-        {"branch name may hold other keywords", "BEGIN_BRANCH\nBRANCH_NAME ITEM x\nEND_BRANCH\n",
+        {__LINE__, "branch name may hold other keywords", "BEGIN_BRANCH\nBRANCH_NAME ITEM x\nEND_BRANCH\n",
          "branch \"ITEM x\" {\n}\n"},
 
-        // ---- rule order
-        {"an ITEM line with # is skipped, and its follow-up lines with it",
+        // ---- [SECTION] rule order
+        {__LINE__, "an ITEM line with # is skipped, and its follow-up lines with it",
          "ITEM #1\nCOMMENT c\nFUNCTION f\n", ""},
-        {"an ITEM line with // is skipped", "ITEM a // note\nFUNCTION f\n", ""},
-        {"SEPARATOR in an item name makes a separator", "ITEM SEPARATOR line\n", "separator\n"},
-        {"END_BRANCH in an item name closes the branch",
+        {__LINE__, "an ITEM line with // is skipped", "ITEM a // note\nFUNCTION f\n", ""},
+        {__LINE__, "SEPARATOR in an item name makes a separator", "ITEM SEPARATOR line\n", "separator\n"},
+        {__LINE__, "END_BRANCH in an item name closes the branch",
          "BEGIN_BRANCH\nBRANCH_NAME B\nITEM END_BRANCH now\nITEM after\n",
          "branch \"B\" {\n}\nitem 0 \"after\" \"NONE\" NONE green\n"},
-        {"SEPARATOR comes before BEGIN_BRANCH", "BEGIN_BRANCH SEPARATOR\nITEM a\n",
+        {__LINE__, "SEPARATOR comes before BEGIN_BRANCH", "BEGIN_BRANCH SEPARATOR\nITEM a\n",
          "separator\nitem 0 \"a\" \"NONE\" NONE green\n"},
-        {"BEGIN_BRANCH comes before END_BRANCH", "BEGIN_BRANCH END_BRANCH\nBRANCH_NAME B\nITEM a\n",
+        {__LINE__, "BEGIN_BRANCH comes before END_BRANCH", "BEGIN_BRANCH END_BRANCH\nBRANCH_NAME B\nITEM a\n",
          "branch \"B\" {\n  item 0 \"a\" \"NONE\" NONE green\n}\n"},
-        {"keywords are case-sensitive, functions are upper-cased",
+        {__LINE__, "keywords are case-sensitive, functions are upper-cased",
          "item Open\nITEM x\nFUNCTION message_box\n", "item 0 \"x\" \"NONE\" MESSAGE_BOX red\n"},
-        {"only ASCII letters of a function are upper-cased", "ITEM x\nFUNCTION aZ9_\xe9\xff-b\n",
+        {__LINE__, "only ASCII letters of a function are upper-cased", "ITEM x\nFUNCTION aZ9_\xe9\xff-b\n",
          "item 0 \"x\" \"NONE\" \"AZ9_\\xE9\\xFF-B\" red\n"},
 
-        // ---- values
-        {"a keyword that ends the line gives an empty value", "ITEM x\nCOMMENT\nFUNCTION\n",
+        // ---- [SECTION] values
+        {__LINE__, "a keyword that ends the line gives an empty value", "ITEM x\nCOMMENT\nFUNCTION\n",
          "item 0 \"x\" \"\" \"\" red\n"},
-        {"a keyword and one space give an empty value", "ITEM x\nCOMMENT \nFUNCTION \n",
+        {__LINE__, "a keyword and one space give an empty value", "ITEM x\nCOMMENT \nFUNCTION \n",
          "item 0 \"x\" \"\" \"\" red\n"},
-        {"exactly one character after the keyword is skipped",
+        {__LINE__, "exactly one character after the keyword is skipped",
          "ITEM x\nCOMMENTxy z\nFUNCTION  two\n", "item 0 \"x\" \"y z\" \" TWO\" red\n"},
-        {"the value follows the keyword's first occurrence",
+        {__LINE__, "the value follows the keyword's first occurrence",
          "ITEM x\nmy COMMENT is COMMENT here\nFUNCTION FUNCTION\n",
          "item 0 \"x\" \"is COMMENT here\" FUNCTION red\n"},
-        {"an item name follows the first space anywhere in the line",
+        {__LINE__, "an item name follows the first space anywhere in the line",
          "  ITEM indented\nMENUITEMS\nITEM\nITEM \n",
          "item 0 \" ITEM indented\" \"NONE\" NONE none\nitem 1 \"MENUITEMS\" \"NONE\" NONE amber\n"
          "item 2 \"ITEM\" \"NONE\" NONE amber\nitem 3 \"\" \"NONE\" NONE none\n"},
-        {"a comment line may mention FUNCTION; the next line is the function",
+        {__LINE__, "a comment line may mention FUNCTION; the next line is the function",
          "ITEM a\nCOMMENT c FUNCTION f\nFUNCTION g\n",
          "item 0 \"a\" \"c FUNCTION f\" G green\n"},
-        {"NUL bytes are ordinary characters", "ITEM a\0b\nFUNCTION x\0y\n"s,
+        {__LINE__, "NUL bytes are ordinary characters", "ITEM a\0b\nFUNCTION x\0y\n"s,
          "item 0 \"a\\x00b\" \"NONE\" \"X\\x00Y\" green\n"},
 
-        // ---- follow-up lines are never swallowed
-        {"two ITEM lines in a row give two items", "ITEM a\nITEM b\n",
+        // ---- [SECTION] follow-up lines are never swallowed
+        {__LINE__, "two ITEM lines in a row give two items", "ITEM a\nITEM b\n",
          "item 0 \"a\" \"NONE\" NONE green\nitem 1 \"b\" \"NONE\" NONE green\n"},
-        {"items with and without follow-ups, in a row",
+        {__LINE__, "items with and without follow-ups, in a row",
          "ITEM a\nITEM b\nCOMMENT c\nITEM d\nFUNCTION f\nITEM e\n",
          "item 0 \"a\" \"NONE\" NONE green\nitem 1 \"b\" \"c\" NONE green\nitem 2 \"d\" \"NONE\" F green\n"
          "item 3 \"e\" \"NONE\" NONE green\n"},
-        {"an item right before END_BRANCH still closes its branch",
+        {__LINE__, "an item right before END_BRANCH still closes its branch",
          "BEGIN_BRANCH\nBRANCH_NAME B\nITEM x\nEND_BRANCH\nITEM y\n",
          "branch \"B\" {\n  item 0 \"x\" \"NONE\" NONE red\n}\nitem 1 \"y\" \"NONE\" NONE red\n"},
-        {"an item with a comment right before END_BRANCH still closes its branch",
+        {__LINE__, "an item with a comment right before END_BRANCH still closes its branch",
          "BEGIN_BRANCH\nBRANCH_NAME B\nITEM x\nCOMMENT c\nEND_BRANCH\nITEM y\n",
          "branch \"B\" {\n  item 0 \"x\" \"c\" NONE red\n}\nitem 1 \"y\" \"NONE\" NONE red\n"},
-        {"a follow-up line holding COMMENT is a comment even if it holds END_BRANCH",
+        {__LINE__, "a follow-up line holding COMMENT is a comment even if it holds END_BRANCH",
          "BEGIN_BRANCH\nBRANCH_NAME B\nITEM x\nCOMMENT END_BRANCH\nITEM y\nEND_BRANCH\n",
          "branch \"B\" {\n  item 0 \"x\" \"END_BRANCH\" NONE red\n  item 1 \"y\" \"NONE\" NONE red\n}\n"},
-        {"a follow-up line holding FUNCTION is a function even if it holds //",
+        {__LINE__, "a follow-up line holding FUNCTION is a function even if it holds //",
          "ITEM x\nFUNCTION // separator\n", "item 0 \"x\" \"NONE\" \"// SEPARATOR\" red\n"},
-        {"the line after a comment line without FUNCTION is a statement",
+        {__LINE__, "the line after a comment line without FUNCTION is a statement",
          "ITEM a\nCOMMENT c\nSEPARATOR\n", "item 0 \"a\" \"c\" NONE green\nseparator\n"},
-        {"a second COMMENT line is a stray line", "ITEM a\nCOMMENT c\nCOMMENT d\nFUNCTION f\n",
+        {__LINE__, "a second COMMENT line is a stray line", "ITEM a\nCOMMENT c\nCOMMENT d\nFUNCTION f\n",
          "item 0 \"a\" \"c\" NONE green\n"},
-        {"COMMENT after FUNCTION is a stray line", "ITEM a\nFUNCTION f\nCOMMENT c\n",
+        {__LINE__, "COMMENT after FUNCTION is a stray line", "ITEM a\nFUNCTION f\nCOMMENT c\n",
          "item 0 \"a\" \"NONE\" F green\n"},
-        {"BEGIN_BRANCH followed by an ITEM line names the branch NONE and keeps the item",
+        {__LINE__, "BEGIN_BRANCH followed by an ITEM line names the branch NONE and keeps the item",
          "BEGIN_BRANCH\nITEM x\nEND_BRANCH\n",
          "branch \"NONE\" {\n  item 0 \"x\" \"NONE\" NONE red\n}\n"},
-        {"BEGIN_BRANCH followed by END_BRANCH gives an empty branch",
+        {__LINE__, "BEGIN_BRANCH followed by END_BRANCH gives an empty branch",
          "BEGIN_BRANCH\nEND_BRANCH\nITEM a\n",
          "branch \"NONE\" {\n}\nitem 0 \"a\" \"NONE\" NONE green\n"},
-        {"BEGIN_BRANCH followed by BEGIN_BRANCH nests",
+        {__LINE__, "BEGIN_BRANCH followed by BEGIN_BRANCH nests",
          "BEGIN_BRANCH\nBEGIN_BRANCH\nBRANCH_NAME in\nEND_BRANCH\nSEPARATOR\nEND_BRANCH\n",
          "branch \"NONE\" {\n  branch \"in\" {\n  }\n  separator\n}\n"},
 
-        // ---- line ends
-        {"bare line feeds keep every character",
+        // ---- [SECTION] line ends
+        {__LINE__, "bare line feeds keep every character",
          "ITEM Open\nCOMMENT text\nFUNCTION f\n", "item 0 \"Open\" \"text\" F amber\n", Ends::AsWritten},
-        {"CR LF drops the carriage return", "ITEM Open\r\nCOMMENT text\r\nFUNCTION f\r\n",
+        {__LINE__, "CR LF drops the carriage return", "ITEM Open\r\nCOMMENT text\r\nFUNCTION f\r\n",
          "item 0 \"Open\" \"text\" F amber\n", Ends::AsWritten},
-        {"a last line without line end keeps every character", "ITEM Open",
+        {__LINE__, "a last line without line end keeps every character", "ITEM Open",
          "item 0 \"Open\" \"NONE\" NONE amber\n", Ends::AsWritten},
-        {"a last follow-up line without line end", "ITEM a\r\nCOMMENT c\r\nFUNCTION f",
+        {__LINE__, "a last follow-up line without line end", "ITEM a\r\nCOMMENT c\r\nFUNCTION f",
          "item 0 \"a\" \"c\" F green\n", Ends::AsWritten},
-        {"only a closing carriage return is dropped", "ITEM a\rb\nITEM Open\r\r\n",
+        {__LINE__, "only a closing carriage return is dropped", "ITEM a\rb\nITEM Open\r\r\n",
          "item 0 \"a\\rb\" \"NONE\" NONE green\nitem 1 \"Open\\r\" \"NONE\" NONE amber\n", Ends::AsWritten},
-        {"a line of a lone carriage return is empty", "ITEM a\r\n\r\nFUNCTION f\r\n",
+        {__LINE__, "a line of a lone carriage return is empty", "ITEM a\r\n\r\nFUNCTION f\r\n",
          "item 0 \"a\" \"NONE\" NONE green\n", Ends::AsWritten},
 
-        // ---- long lines: 1023 characters take part, the rest of the line is dropped
-        {"a long item line is cut, and its rest is not a further line",
+        // ---- [SECTION] long lines: 1023 characters take part, the rest of the line is dropped
+        {__LINE__, "a long item line is cut, and its rest is not a further line",
          "ITEM " + Repeat('a', 2000) + "\nFUNCTION f\n",
          "item 0 \"" + Repeat('a', 1018) + "\" \"NONE\" F green\n"},
-        {"a keyword past the cut is not seen", Repeat('x', 1023) + "ITEM y\nSEPARATOR\n",
+        {__LINE__, "a keyword past the cut is not seen", Repeat('x', 1023) + "ITEM y\nSEPARATOR\n",
          "separator\n"},
-        {"a line of exactly 1023 characters is whole",
+        {__LINE__, "a line of exactly 1023 characters is whole",
          Repeat('x', 1017) + "ITEM y\nFUNCTION f\n", "item 0 \"y\" \"NONE\" F red\n",
          Ends::AsWritten},
-        {"a line of 1024 characters loses its last",
+        {__LINE__, "a line of 1024 characters loses its last",
          Repeat('x', 1018) + "ITEM y\nFUNCTION f\n", "item 0 \"\" \"NONE\" F none\n", Ends::AsWritten},
-        {"a carriage return as the 1023rd character is dropped",
+        {__LINE__, "a carriage return as the 1023rd character is dropped",
          Repeat('x', 1016) + "ITEM y\r\nFUNCTION f\r\n", "item 0 \"y\" \"NONE\" F red\n",
          Ends::AsWritten},
-        {"a carriage return past the cut goes with the rest",
+        {__LINE__, "a carriage return past the cut goes with the rest",
          Repeat('x', 1017) + "ITEM y\r\nFUNCTION f\r\n", "item 0 \"y\" \"NONE\" F red\n",
          Ends::AsWritten},
-        {"a long comment is cut",
+        {__LINE__, "a long comment is cut",
          "ITEM a\nCOMMENT " + Repeat('c', 1500) + "\nFUNCTION f\n",
          "item 0 \"a\" \"" + Repeat('c', 1015) + "\" F green\n"},
-        {"a long last line without line end", "SEPARATOR\n" + Repeat('z', 100000) + " ITEM",
+        {__LINE__, "a long last line without line end", "SEPARATOR\n" + Repeat('z', 100000) + " ITEM",
          "separator\n"},
     };
 }
 
 } // namespace
 
-// ---- statements, values and line ends ---------------------------------------------------------
+// ---- [SECTION] statements, values and line ends
 
 TEST(Loader, LoadsEachCaseToItsTree)
 {
     for (const Case& row : StatementCases()) {
-        SCOPED_TRACE(row.szName);
+        const ::testing::ScopedTrace trace(__FILE__, row.nLine, row.szName);
         EXPECT_EQ(LoadDump(row.strText), row.strTree);
         if (row.ends == Ends::Both) {
             SCOPED_TRACE("with CR LF line ends");
@@ -245,7 +251,7 @@ TEST(Loader, LoadsEachCaseToItsTree)
     }
 }
 
-// ---- whole files -----------------------------------------------------------------------------
+// ---- [SECTION] whole files
 
 namespace {
 
@@ -311,7 +317,7 @@ TEST(Loader, MalformedFixturesLoadSafely) { CheckFixtures(DATA_DIR / "malformed"
 
 TEST(Loader, ExamplesLoad) { CheckFixtures(OSTREL_EXAMPLES, 4); }
 
-// ---- nesting bounded only by memory ----------------------------------------------------------
+// ---- [SECTION] nesting bounded only by memory
 
 TEST(Loader, DeepNestingLoadsSearchesAndFrees)
 {
@@ -327,18 +333,19 @@ TEST(Loader, DeepNestingLoadsSearchesAndFrees)
 
     ScratchDir dir;
     const struct {
+        int nLine;
         const char* szName;
         std::string strPath;
         std::size_t nTopLevel;
         bool bClearFirst; // else the destructor alone frees the tree
     } rows[] = {
-        {"closed", dir.Write("closed.dat", strNamed + "ITEM deep\n" + strClose + "ITEM top\n"), 2,
+        {__LINE__, "closed", dir.Write("closed.dat", strNamed + "ITEM deep\n" + strClose + "ITEM top\n"), 2,
          true},
-        {"never closed", dir.Write("open.dat", strNamed + "ITEM deep\nFUNCTION f\n"), 1, false},
-        {"without name lines", dir.Write("bare.dat", strBare + "ITEM deep\n"), 1, true},
+        {__LINE__, "never closed", dir.Write("open.dat", strNamed + "ITEM deep\nFUNCTION f\n"), 1, false},
+        {__LINE__, "without name lines", dir.Write("bare.dat", strBare + "ITEM deep\n"), 1, true},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.szName);
+        const ::testing::ScopedTrace trace(__FILE__, row.nLine, row.szName);
         RunOnSmallStack([&] {
             auto pMenu = std::make_unique<CConfigMenu>();
             ASSERT_TRUE(pMenu->Load(row.strPath));
@@ -357,7 +364,7 @@ TEST(Loader, DeepNestingLoadsSearchesAndFrees)
     }
 }
 
-// ---- files that cannot be loaded -------------------------------------------------------------
+// ---- [SECTION] files that cannot be loaded
 
 TEST(Loader, FailsWithAnEmptyTreeWhenThePathIsNoReadableFile)
 {
@@ -368,19 +375,20 @@ TEST(Loader, FailsWithAnEmptyTreeWhenThePathIsNoReadableFile)
     ASSERT_EQ(::mkfifo(strFifo.c_str(), 0600), 0);
 
     const struct {
+        int nLine;
         const char* szName;
         std::string strPath;
     } rows[] = {
-        {"missing file", (dir.Path() / "missing.dat").string()},
-        {"folder", (dir.Path() / "folder.dat").string()},
-        {"folder with a trailing slash", (dir.Path() / "folder.dat").string() + "/"},
-        {"fifo, which would block", strFifo},
-        {"empty path", ""},
-        {"path with a NUL naming a good file before it", strGood + "\0.x"s},
-        {"file below a file", strGood + "/inner.dat"},
+        {__LINE__, "missing file", (dir.Path() / "missing.dat").string()},
+        {__LINE__, "folder", (dir.Path() / "folder.dat").string()},
+        {__LINE__, "folder with a trailing slash", (dir.Path() / "folder.dat").string() + "/"},
+        {__LINE__, "fifo, which would block", strFifo},
+        {__LINE__, "empty path", ""},
+        {__LINE__, "path with a NUL naming a good file before it", strGood + "\0.x"s},
+        {__LINE__, "file below a file", strGood + "/inner.dat"},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.szName);
+        const ::testing::ScopedTrace trace(__FILE__, row.nLine, row.szName);
         CConfigMenu menu;
         ASSERT_TRUE(menu.Load(strGood));
         ASSERT_EQ(menu.GetLastId(), 1);
@@ -426,7 +434,7 @@ TEST(Loader, LoadsThroughASymbolicLink)
     EXPECT_EQ(menu.GetItemName(0), "a");
 }
 
-// ---- loading again ---------------------------------------------------------------------------
+// ---- [SECTION] loading again
 
 TEST(Loader, ASecondLoadReplacesTheFirstAndNumbersFromZero)
 {
@@ -459,26 +467,27 @@ TEST(Loader, AccessorsOfALoadedTree)
     ASSERT_TRUE(menu.Load(dir.Write("m.dat", "SEPARATOR\nITEM plain\nITEM full\nCOMMENT c\n"
                                               "FUNCTION f\n")));
     const struct {
+        int nLine;
         std::int32_t nId;
         const char* szName;
         const char* szComment;
         const char* szFunction;
     } rows[] = {
-        {0, "plain", "NONE", "NONE"}, // no comment or function lines
-        {1, "full", "c", "F"},
-        {2, "", "", ""}, // past the last number
-        {-1, "NONE", "NONE", "NONE"}, // the separator: every node is compared
-        {-2, "", "", ""},
+        {__LINE__, 0, "plain", "NONE", "NONE"}, // no comment or function lines
+        {__LINE__, 1, "full", "c", "F"},
+        {__LINE__, 2, "", "", ""}, // past the last number
+        {__LINE__, -1, "NONE", "NONE", "NONE"}, // the separator: every node is compared
+        {__LINE__, -2, "", "", ""},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.nId);
+        const ::testing::ScopedTrace trace(__FILE__, row.nLine, row.nId);
         EXPECT_EQ(menu.GetItemName(row.nId), row.szName);
         EXPECT_EQ(menu.GetItemComment(row.nId), row.szComment);
         EXPECT_EQ(menu.GetItemFunction(row.nId), row.szFunction);
     }
 }
 
-// ---- ParseLine, one statement at a time ------------------------------------------------------
+// ---- [SECTION] ParseLine, one statement at a time
 
 TEST(ParseLine, ReadsAStatementAndTheStatementsItsUnusedLinesBegin)
 {

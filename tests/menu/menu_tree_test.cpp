@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "menu/config_menu.h"
-#include "tests/menu/test_files.h"
 #include "tests/menu/tree_check.h"
+#include "tests/support/scratch_dir.h"
+
+using test_support::RunOnSmallStack;
 
 namespace {
 
@@ -64,7 +66,7 @@ void BuildChain(CMenuBranch& root, std::size_t nDepth)
 
 } // namespace
 
-// ---- nodes -----------------------------------------------------------------------------------
+// ---- [SECTION] nodes
 
 TEST(MenuNode, StartsAsAnUnnumberedItemNamedNone)
 {
@@ -139,7 +141,7 @@ TEST(MenuBranch, DeepChainIsClearedAndDestroyedWithoutRecursion)
     });
 }
 
-// ---- CConfigMenu lookup ----------------------------------------------------------------------
+// ---- [SECTION] CConfigMenu lookup
 
 TEST(ConfigMenu, EmptyTreeFindsNothingAndAnswersEmptyStrings)
 {

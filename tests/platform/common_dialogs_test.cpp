@@ -72,28 +72,29 @@ TEST(FileDialog, LongPathIsKeptWholeButTruncatedInTheBuffer)
 TEST(FileDialog, FilterIsParsedRobustly)
 {
     struct Case {
+        int line;
         const char* filter;
         Pairs pairs;
     };
     const Case cases[] = {
-        {"All Files (*.*)|*.*||", {{"All Files (*.*)", "*.*"}}},
-        {"A|*.a|B|*.b||", {{"A", "*.a"}, {"B", "*.b"}}},
-        {"A|*.a|B|*.b", {{"A", "*.a"}, {"B", "*.b"}}},   // no final "||"
-        {"A|*.a|B|*.b|", {{"A", "*.a"}, {"B", "*.b"}}},  // a single final "|"
-        {"Images|*.bmp;*.ico||", {{"Images", "*.bmp;*.ico"}}},
-        {"|*.txt||", {{"*.txt", "*.txt"}}},              // empty name
-        {"A|*.a|*.b||", {{"A", "*.a"}, {"*.b", "*.b"}}}, // a pattern without name
-        {"*.dat", {{"*.dat", "*.dat"}}},
-        {"A|*.a|Lonely", {{"A", "*.a"}}},                // a name without pattern
-        {"A||B|*.b||", {}},                              // "||" ends the list
-        {"Text|", {}},
-        {"", {}},
-        {"|", {}},
-        {"||", {}},
-        {"||||", {}},
+        {__LINE__, "All Files (*.*)|*.*||", {{"All Files (*.*)", "*.*"}}},
+        {__LINE__, "A|*.a|B|*.b||", {{"A", "*.a"}, {"B", "*.b"}}},
+        {__LINE__, "A|*.a|B|*.b", {{"A", "*.a"}, {"B", "*.b"}}},   // no final "||"
+        {__LINE__, "A|*.a|B|*.b|", {{"A", "*.a"}, {"B", "*.b"}}},  // a single final "|"
+        {__LINE__, "Images|*.bmp;*.ico||", {{"Images", "*.bmp;*.ico"}}},
+        {__LINE__, "|*.txt||", {{"*.txt", "*.txt"}}},              // empty name
+        {__LINE__, "A|*.a|*.b||", {{"A", "*.a"}, {"*.b", "*.b"}}}, // a pattern without name
+        {__LINE__, "*.dat", {{"*.dat", "*.dat"}}},
+        {__LINE__, "A|*.a|Lonely", {{"A", "*.a"}}},                // a name without pattern
+        {__LINE__, "A||B|*.b||", {}},                              // "||" ends the list
+        {__LINE__, "Text|", {}},
+        {__LINE__, "", {}},
+        {__LINE__, "|", {}},
+        {__LINE__, "||", {}},
+        {__LINE__, "||||", {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.filter);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.filter);
         ScriptedHost host;
         host.ExpectFileDialogCancel();
         CFileDialog dialog(TRUE, nullptr, nullptr, 0, c.filter);
@@ -190,17 +191,25 @@ TEST(FontDialog, ProgramsShowFontRequest)
 TEST(FontDialog, PointSizeComesFromTheHeightAndTheScreen)
 {
     struct Case {
+        int line;
         LONG height;
         int dpi;
         int pointSize;
     };
     const Case cases[] = {
-        {-16, 96, 12}, {-17, 96, 13}, {-15, 96, 11}, {-20, 120, 12},
-        {-1, 96, 1},   {0, 96, 0},    {16, 96, 12},  {-2147483647 - 1, 96, 1610612735},
-        {-16, 0, 12}, // no answer from the host: 96
+        {__LINE__, -16, 96, 12},
+        {__LINE__, -17, 96, 13},
+        {__LINE__, -15, 96, 11},
+        {__LINE__, -20, 120, 12},
+        {__LINE__, -1, 96, 1},
+        {__LINE__, 0, 96, 0},
+        {__LINE__, 16, 96, 12},
+        {__LINE__, -2147483647 - 1, 96, 1610612735},
+        {__LINE__, -16, 0, 12}, // no answer from the host: 96
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "height " << c.height << " at " << c.dpi);
+        const ::testing::ScopedTrace trace(__FILE__, c.line,
+                                           ::testing::Message() << "height " << c.height << " at " << c.dpi);
         ScriptedHost host;
         host.deviceCaps[LOGPIXELSY] = c.dpi;
         host.ExpectFontDialog(false);
@@ -241,15 +250,17 @@ TEST(FontDialog, UnterminatedFaceNameStaysInsideItsField)
 TEST(PrintDialog, FlagsAreTakenAsGiven)
 {
     struct Case {
+        int line;
         BOOL setupOnly;
         DWORD flags;
         DWORD requested;
     };
     const Case cases[] = {
-        {FALSE, PD_USEDEVMODECOPIES | PD_SELECTION, 0x40001},
-        {TRUE, PD_USEDEVMODECOPIES, PD_USEDEVMODECOPIES | PD_PRINTSETUP},
+        {__LINE__, FALSE, PD_USEDEVMODECOPIES | PD_SELECTION, 0x40001},
+        {__LINE__, TRUE, PD_USEDEVMODECOPIES, PD_USEDEVMODECOPIES | PD_PRINTSETUP},
     };
     for (const Case& c : cases) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.setupOnly ? "print setup" : "print");
         ScriptedHost host;
         host.ExpectPrintDialog(true);
         CPrintDialog dialog(c.setupOnly, c.flags);
@@ -285,16 +296,17 @@ TEST(CommonDialogs, WithoutHostEverythingIsCancelled)
 TEST(MessageBox, TextIsPassedOnExactly)
 {
     const struct {
+        int line;
         const char* text;
         UINT type;
     } cases[] = {
-        {"%s %n %d %%", MB_ICONWARNING},
-        {"Item selected\nItem Name: a\nAssociated data: NONE", MB_ICONINFORMATION},
-        {"<b>not markup</b>", MB_ICONERROR},
-        {"", MB_OK},
+        {__LINE__, "%s %n %d %%", MB_ICONWARNING},
+        {__LINE__, "Item selected\nItem Name: a\nAssociated data: NONE", MB_ICONINFORMATION},
+        {__LINE__, "<b>not markup</b>", MB_ICONERROR},
+        {__LINE__, "", MB_OK},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.text);
         ScriptedHost host;
         host.ExpectMessageBox(IDOK);
         EXPECT_EQ(AfxMessageBox(c.text, c.type), IDOK);

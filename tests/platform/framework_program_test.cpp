@@ -93,13 +93,13 @@ protected:
     }
 };
 
-class ProgramResources : public ::testing::Test {
+class ProgramDialogs : public ::testing::Test {
 protected:
     platform::testing::ScopedResources m_resources{ostrel::Resources()};
     ScriptedHost m_host;
 };
 
-TEST_F(ProgramResources, MainDialogGetsItsMenuBarSystemMenuAndIcons)
+TEST_F(ProgramDialogs, MainDialogGetsItsMenuBarSystemMenuAndIcons)
 {
     CChromeDlg dialog;
     ASSERT_NE(dialog.m_hIcon, nullptr);
@@ -111,15 +111,26 @@ TEST_F(ProgramResources, MainDialogGetsItsMenuBarSystemMenuAndIcons)
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
     ASSERT_EQ(m_host.dialogs.size(), 1u);
-    EXPECT_EQ(DumpMenu(m_host.dialogs[0].menuBar),
-              "&Menu >\n  &Load... 32769\n  &Remove 32772\n  &About... 57664\n");
-    EXPECT_EQ(systemMenu, "&Restore 61728 grayed\n&Move 61456\n&Size 61440 grayed\n"
-                          "Mi&nimize 61472 grayed\nMa&ximize 61488 grayed\n---\n"
-                          "&Close\\tAlt+F4 61536\n---\n&About OstrelDemo... 16\n");
+    EXPECT_EQ(DumpMenu(m_host.dialogs[0].menuBar), R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)");
+    EXPECT_EQ(systemMenu, R"(item 61728 "&Restore" none grayed
+item 61456 "&Move" none
+item 61440 "&Size" none grayed
+item 61472 "Mi&nimize" none grayed
+item 61488 "Ma&ximize" none grayed
+separator
+item 61536 "&Close\tAlt+F4" none default
+separator
+item 16 "&About OstrelDemo..." none
+)");
     EXPECT_EQ(m_host.iconChanges.size(), 2u);
 }
 
-TEST_F(ProgramResources, AboutBoxFromTheSystemMenuAndFromThePopup)
+TEST_F(ProgramDialogs, AboutBoxFromTheSystemMenuAndFromThePopup)
 {
     CChromeDlg dialog;
     m_host.windowRect = {200, 150, 648, 400};
@@ -137,26 +148,29 @@ TEST_F(ProgramResources, AboutBoxFromTheSystemMenuAndFromThePopup)
     ASSERT_EQ(m_host.popups.size(), 1u);
     EXPECT_EQ(m_host.popups[0].screen.x, 230);
     EXPECT_EQ(m_host.popups[0].screen.y, 150 + 40 + 19 + 18);
-    EXPECT_EQ(DumpMenu(m_host.popups[0].entries),
-              "&Load... 32769\n&Remove 32772\n&About... 57664\n");
+    EXPECT_EQ(DumpMenu(m_host.popups[0].entries), R"(item 32769 "&Load..." none
+item 32772 "&Remove" none
+item 57664 "&About..." none
+)");
 }
 
-TEST_F(ProgramResources, TheWaysTheMainDialogEnds)
+TEST_F(ProgramDialogs, TheWaysTheMainDialogEnds)
 {
     struct Case {
+        int line;
         const char* name;
         std::function<void(HWND)> action;
         INT_PTR result;
     };
     const Case cases[] = {
-        {"OK button", [](HWND h) { SendCommand(h, IDOK); }, IDOK},
-        {"Escape", [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
-        {"title-bar close", [](HWND h) { SendSysCommand(h, SC_CLOSE); }, IDCANCEL},
-        {"Alt+F4 from the system menu", [](HWND h) { SendSysCommand(h, SC_CLOSE | 0x3); },
+        {__LINE__, "OK button", [](HWND h) { SendCommand(h, IDOK); }, IDOK},
+        {__LINE__, "Escape", [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
+        {__LINE__, "title-bar close", [](HWND h) { SendSysCommand(h, SC_CLOSE); }, IDCANCEL},
+        {__LINE__, "Alt+F4 from the system menu", [](HWND h) { SendSysCommand(h, SC_CLOSE | 0x3); },
          IDCANCEL},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         ScriptedHost host;
         CChromeDlg dialog;
         host.ExpectDialog(IDD_MAIN_DIALOG, c.action, 99);

@@ -201,6 +201,7 @@ INT_PTR RunWith(ScriptedHost& host, CDialog& dialog, int templateId,
 TEST_F(Framework, MessagesReachTheirHandlers)
 {
     struct Case {
+        int line;
         const char* name;
         UINT message;
         WPARAM wParam;
@@ -208,24 +209,24 @@ TEST_F(Framework, MessagesReachTheirHandlers)
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"command", WM_COMMAND, ID_LOAD, 0, {"load"}},
-        {"command by accelerator", WM_COMMAND, MAKELPARAM(ID_LOAD, 1), 0, {"load"}},
-        {"control notification", WM_COMMAND, MAKELPARAM(ID_LOAD, 5), 0, {}},
-        {"range start", WM_COMMAND, FIRST_ITEM, 0, {"item 48000"}},
-        {"range middle", WM_COMMAND, FIRST_ITEM + 3, 0, {"item 48003"}},
-        {"range end", WM_COMMAND, FIRST_ITEM + 100, 0, {"item 48100"}},
-        {"past the range", WM_COMMAND, FIRST_ITEM + 101, 0, {}},
-        {"before the range", WM_COMMAND, FIRST_ITEM - 1, 0, {}},
-        {"own system command", WM_SYSCOMMAND, IDM_TESTBOX | 0x3, 0, {"syscommand 19"}},
-        {"paint", WM_PAINT, 0, 0, {"paint"}},
-        {"drag icon", WM_QUERYDRAGICON, 0, 0, {"drag icon"}},
-        {"right button", WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 40), {"rbutton 2 30,40"}},
-        {"right button left of the client", WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(-3, -70000),
+        {__LINE__, "command", WM_COMMAND, ID_LOAD, 0, {"load"}},
+        {__LINE__, "command by accelerator", WM_COMMAND, MAKELPARAM(ID_LOAD, 1), 0, {"load"}},
+        {__LINE__, "control notification", WM_COMMAND, MAKELPARAM(ID_LOAD, 5), 0, {}},
+        {__LINE__, "range start", WM_COMMAND, FIRST_ITEM, 0, {"item 48000"}},
+        {__LINE__, "range middle", WM_COMMAND, FIRST_ITEM + 3, 0, {"item 48003"}},
+        {__LINE__, "range end", WM_COMMAND, FIRST_ITEM + 100, 0, {"item 48100"}},
+        {__LINE__, "past the range", WM_COMMAND, FIRST_ITEM + 101, 0, {}},
+        {__LINE__, "before the range", WM_COMMAND, FIRST_ITEM - 1, 0, {}},
+        {__LINE__, "own system command", WM_SYSCOMMAND, IDM_TESTBOX | 0x3, 0, {"syscommand 19"}},
+        {__LINE__, "paint", WM_PAINT, 0, 0, {"paint"}},
+        {__LINE__, "drag icon", WM_QUERYDRAGICON, 0, 0, {"drag icon"}},
+        {__LINE__, "right button", WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 40), {"rbutton 2 30,40"}},
+        {__LINE__, "right button left of the client", WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(-3, -70000),
          {"rbutton 2 -3,-4464"}},
-        {"unmapped message", WM_ERASEBKGND, 0, 0, {}},
+        {__LINE__, "unmapped message", WM_ERASEBKGND, 0, 0, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         ScriptedHost host;
         CTestDlg dialog;
         const INT_PTR result = RunWith(host, dialog, IDD_TEST, [&](HWND hwnd) {
@@ -266,6 +267,7 @@ TEST_F(Framework, DerivedEntryWinsOverTheBase)
 TEST_F(Framework, UnhandledMessagesGetTheDialogDefaults)
 {
     struct Case {
+        int line;
         const char* name;
         UINT message;
         WPARAM wParam;
@@ -273,17 +275,17 @@ TEST_F(Framework, UnhandledMessagesGetTheDialogDefaults)
         std::vector<UINT> hostCommands;
     };
     const Case cases[] = {
-        {"OK", WM_COMMAND, IDOK, IDOK, {}},
-        {"Cancel", WM_COMMAND, IDCANCEL, IDCANCEL, {}},
-        {"close", WM_CLOSE, 0, IDCANCEL, {}},
-        {"SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, IDCANCEL, {}},
-        {"SC_MOVE", WM_SYSCOMMAND, SC_MOVE, 55, {SC_MOVE}},
-        {"SC_MINIMIZE", WM_SYSCOMMAND, SC_MINIMIZE, 55, {SC_MINIMIZE}},
-        {"unknown command", WM_COMMAND, 4242, 55, {}},
-        {"paint", WM_PAINT, 0, 55, {}},
+        {__LINE__, "OK", WM_COMMAND, IDOK, IDOK, {}},
+        {__LINE__, "Cancel", WM_COMMAND, IDCANCEL, IDCANCEL, {}},
+        {__LINE__, "close", WM_CLOSE, 0, IDCANCEL, {}},
+        {__LINE__, "SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, IDCANCEL, {}},
+        {__LINE__, "SC_MOVE", WM_SYSCOMMAND, SC_MOVE, 55, {SC_MOVE}},
+        {__LINE__, "SC_MINIMIZE", WM_SYSCOMMAND, SC_MINIMIZE, 55, {SC_MINIMIZE}},
+        {__LINE__, "unknown command", WM_COMMAND, 4242, 55, {}},
+        {__LINE__, "paint", WM_PAINT, 0, 55, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         ScriptedHost host;
         CPlainDlg dialog;
         const INT_PTR result = RunWith(host, dialog, IDD_PLAIN, [&](HWND hwnd) {
@@ -360,7 +362,12 @@ TEST_F(Framework, DoModalCreatesRunsAndDestroysTheWindow)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.initCount, 1);
     EXPECT_EQ(dialog.log, std::vector<std::string>{"load"});
-    EXPECT_EQ(bar, "&File >\n  &Load... 32769\n  ---\n  E&xit 1\n");
+    EXPECT_EQ(bar, R"(popup "&File" {
+  item 32769 "&Load..." none
+  separator
+  item 1 "E&xit" none
+}
+)");
     ASSERT_EQ(host.dialogs.size(), 1u);
     EXPECT_EQ(host.dialogs[0].window, seen);
     EXPECT_EQ(host.dialogs[0].result, IDOK);

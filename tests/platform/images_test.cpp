@@ -278,6 +278,7 @@ TEST(BitmapDecoder, LyingHeadersAreRejected)
     const Bytes good = MakeBmp(Indexed(4), false);
     ASSERT_TRUE(DecodeBitmapFile(good));
     struct Lie {
+        int line;
         const char* name;
         std::size_t at;
         std::uint32_t value;
@@ -285,31 +286,31 @@ TEST(BitmapDecoder, LyingHeadersAreRejected)
     };
     const auto size = static_cast<std::uint32_t>(good.size());
     const Lie lies[] = {
-        {"not BM", 1, 'X', false},
-        {"pixels past the end", kOffBits, size, true},
-        {"pixels far past the end", kOffBits, 0xFFFFFFF0u, true},
-        {"pixels inside the headers", kOffBits, 20, true},
-        {"header larger than the file", kHeaderSize, 200, true},
-        {"header of no known size", kHeaderSize, 20, true},
-        {"header size overflowing", kHeaderSize, 0xFFFFFFFFu, true},
-        {"zero width", kWidth, 0, true},
-        {"negative width", kWidth, static_cast<std::uint32_t>(-3), true},
-        {"width beyond the data", kWidth, 1u << 20, true},
-        {"zero height", kHeight, 0, true},
-        {"height beyond the data", kHeight, 100000, true},
-        {"most negative height", kHeight, 0x80000000u, true},
-        {"two planes", kPlanes, 2, false},
-        {"no bits", kBitCount, 0, false},
-        {"seven bits", kBitCount, 7, false},
-        {"sixteen bits", kBitCount, 16, false},
-        {"run-length encoded", kCompression, 2, true},
-        {"bit fields", kCompression, 3, true},
-        {"more colours than the depth allows", kClrUsed, 17, true},
-        {"billions of colours", kClrUsed, 0xFFFFFFFFu, true},
-        {"palette of two, pixels up to 15", kClrUsed, 2, true},
+        {__LINE__, "not BM", 1, 'X', false},
+        {__LINE__, "pixels past the end", kOffBits, size, true},
+        {__LINE__, "pixels far past the end", kOffBits, 0xFFFFFFF0u, true},
+        {__LINE__, "pixels inside the headers", kOffBits, 20, true},
+        {__LINE__, "header larger than the file", kHeaderSize, 200, true},
+        {__LINE__, "header of no known size", kHeaderSize, 20, true},
+        {__LINE__, "header size overflowing", kHeaderSize, 0xFFFFFFFFu, true},
+        {__LINE__, "zero width", kWidth, 0, true},
+        {__LINE__, "negative width", kWidth, static_cast<std::uint32_t>(-3), true},
+        {__LINE__, "width beyond the data", kWidth, 1u << 20, true},
+        {__LINE__, "zero height", kHeight, 0, true},
+        {__LINE__, "height beyond the data", kHeight, 100000, true},
+        {__LINE__, "most negative height", kHeight, 0x80000000u, true},
+        {__LINE__, "two planes", kPlanes, 2, false},
+        {__LINE__, "no bits", kBitCount, 0, false},
+        {__LINE__, "seven bits", kBitCount, 7, false},
+        {__LINE__, "sixteen bits", kBitCount, 16, false},
+        {__LINE__, "run-length encoded", kCompression, 2, true},
+        {__LINE__, "bit fields", kCompression, 3, true},
+        {__LINE__, "more colours than the depth allows", kClrUsed, 17, true},
+        {__LINE__, "billions of colours", kClrUsed, 0xFFFFFFFFu, true},
+        {__LINE__, "palette of two, pixels up to 15", kClrUsed, 2, true},
     };
     for (const Lie& lie : lies) {
-        SCOPED_TRACE(lie.name);
+        const ::testing::ScopedTrace trace(__FILE__, lie.line, lie.name);
         Bytes file = good;
         if (lie.wide)
             Put32(file, lie.at, lie.value);
@@ -395,30 +396,31 @@ TEST(IconDecoder, LyingHeadersAreRejected)
     const auto size = static_cast<std::uint32_t>(good.size());
     const auto imageSize = size - static_cast<std::uint32_t>(kIcoImage);
     struct Lie {
+        int line;
         const char* name;
         std::size_t at;
         std::uint32_t value;
         bool wide;
     };
     const Lie lies[] = {
-        {"reserved field set", 0, 1, false},
-        {"a cursor file", kIcoType, 2, false},
-        {"no images", kIcoCount, 0, false},
-        {"more entries than bytes", kIcoCount, 1000, false},
-        {"image past the end", kIcoOffset, size, true},
-        {"image far past the end", kIcoOffset, 0xFFFFFFF0u, true},
-        {"image longer than the file", kIcoLength, imageSize + 1, true},
-        {"image length overflowing", kIcoLength, 0xFFFFFFFFu, true},
-        {"image cut short of its mask", kIcoLength, imageSize - 4, true},
-        {"odd stored height", kIcoImage + 8, 3, true},
-        {"negative stored height", kIcoImage + 8, static_cast<std::uint32_t>(-4), true},
-        {"width beyond the data", kIcoImage + 4, 4000, true},
-        {"old-style header", kIcoImage, 12, true},
-        {"header larger than the image", kIcoImage, 400, true},
-        {"compressed pixels", kIcoImage + 16, 2, true},
+        {__LINE__, "reserved field set", 0, 1, false},
+        {__LINE__, "a cursor file", kIcoType, 2, false},
+        {__LINE__, "no images", kIcoCount, 0, false},
+        {__LINE__, "more entries than bytes", kIcoCount, 1000, false},
+        {__LINE__, "image past the end", kIcoOffset, size, true},
+        {__LINE__, "image far past the end", kIcoOffset, 0xFFFFFFF0u, true},
+        {__LINE__, "image longer than the file", kIcoLength, imageSize + 1, true},
+        {__LINE__, "image length overflowing", kIcoLength, 0xFFFFFFFFu, true},
+        {__LINE__, "image cut short of its mask", kIcoLength, imageSize - 4, true},
+        {__LINE__, "odd stored height", kIcoImage + 8, 3, true},
+        {__LINE__, "negative stored height", kIcoImage + 8, static_cast<std::uint32_t>(-4), true},
+        {__LINE__, "width beyond the data", kIcoImage + 4, 4000, true},
+        {__LINE__, "old-style header", kIcoImage, 12, true},
+        {__LINE__, "header larger than the image", kIcoImage, 400, true},
+        {__LINE__, "compressed pixels", kIcoImage + 16, 2, true},
     };
     for (const Lie& lie : lies) {
-        SCOPED_TRACE(lie.name);
+        const ::testing::ScopedTrace trace(__FILE__, lie.line, lie.name);
         Bytes file = good;
         if (lie.wide)
             Put32(file, lie.at, lie.value);

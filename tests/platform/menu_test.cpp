@@ -1,6 +1,7 @@
 // The menu model: entries, addressing, ownership of popups and the handle table's defences.
 
 #include "platform/menu.h"
+#include "platform/testing/menu_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,8 @@ using platform::LiveMenuCount;
 using platform::MenuEntry;
 using platform::ReadMenuEntry;
 
-// "text 12" for commands, "text >" for popups, "---" for separators, in order.
-std::string Dump(MenuHandle menu)
-{
-    std::string out;
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        const std::optional<MenuEntry> e = ReadMenuEntry(menu, i);
-        if (!out.empty())
-            out += " | ";
-        if (!e)
-            out += "?";
-        else if (e->IsSeparator())
-            out += "---";
-        else if (e->IsPopup())
-            out += e->text + " >";
-        else
-            out += e->text + " " + std::to_string(e->command);
-    }
-    return out;
-}
+// The menu in the tests' one notation (platform/testing/menu_dump.h).
+std::string Dump(MenuHandle menu) { return platform::testing::DumpMenu(menu); }
 
 MenuHandle MadeUp(std::uintptr_t value) { return reinterpret_cast<MenuHandle>(value); }
 
@@ -53,6 +36,7 @@ protected:
 // ---- [SECTION] insertion
 
 struct InsertCase {
+    int line;
     const char* name;
     UINT position;
     const char* expected;
@@ -61,15 +45,39 @@ struct InsertCase {
 TEST_F(MenuTest, InsertByPositionStandsBeforeTheEntryThatHeldIt)
 {
     const InsertCase cases[] = {
-        {"first", 0, "New 9 | A 1 | B 2 | C 3"},
-        {"middle", 1, "A 1 | New 9 | B 2 | C 3"},
-        {"last", 2, "A 1 | B 2 | New 9 | C 3"},
-        {"at the end", 3, "A 1 | B 2 | C 3 | New 9"},
-        {"past the end", 77, "A 1 | B 2 | C 3 | New 9"},
-        {"minus one", UINT(-1), "A 1 | B 2 | C 3 | New 9"},
+        {__LINE__, "first", 0, R"(item 9 "New" none
+item 1 "A" none
+item 2 "B" none
+item 3 "C" none
+)"},
+        {__LINE__, "middle", 1, R"(item 1 "A" none
+item 9 "New" none
+item 2 "B" none
+item 3 "C" none
+)"},
+        {__LINE__, "last", 2, R"(item 1 "A" none
+item 2 "B" none
+item 9 "New" none
+item 3 "C" none
+)"},
+        {__LINE__, "at the end", 3, R"(item 1 "A" none
+item 2 "B" none
+item 3 "C" none
+item 9 "New" none
+)"},
+        {__LINE__, "past the end", 77, R"(item 1 "A" none
+item 2 "B" none
+item 3 "C" none
+item 9 "New" none
+)"},
+        {__LINE__, "minus one", UINT(-1), R"(item 1 "A" none
+item 2 "B" none
+item 3 "C" none
+item 9 "New" none
+)"},
     };
     for (const InsertCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         MenuHandle menu = CreatePopupMenu();
         ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 1, "A"));
         ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 2, "B"));
@@ -87,7 +95,11 @@ TEST_F(MenuTest, RepeatedInsertAtZeroReversesTheOrder)
     AppendMenuA(menu, MF_STRING, 100, "Old");
     for (UINT i = 3; i >= 1; --i)
         InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, i, ("N" + std::to_string(i)).c_str());
-    EXPECT_EQ(Dump(menu), "N1 1 | N2 2 | N3 3 | Old 100");
+    EXPECT_EQ(Dump(menu), R"(item 1 "N1" none
+item 2 "N2" none
+item 3 "N3" none
+item 100 "Old" none
+)");
     DestroyMenu(menu);
 }
 
@@ -97,7 +109,10 @@ TEST_F(MenuTest, SeparatorsKeepTheirIdButNoTextAndReadAsGrayedAndDisabled)
     AppendMenuA(menu, MF_STRING, 1, "A");
     EXPECT_TRUE(AppendMenuA(menu, MF_SEPARATOR, 55, "ignored"));
     EXPECT_TRUE(InsertMenuA(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
-    EXPECT_EQ(Dump(menu), "--- | A 1 | ---");
+    EXPECT_EQ(Dump(menu), R"(separator
+item 1 "A" none
+separator
+)");
     const std::optional<MenuEntry> e = ReadMenuEntry(menu, 2);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->command, 55u);
@@ -119,7 +134,10 @@ TEST_F(MenuTest, AStringEntryWithoutTextIsASeparator)
     EXPECT_TRUE(AppendMenuA(menu, MF_STRING, 4, nullptr));
     EXPECT_TRUE(InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING | MF_CHECKED, 5, nullptr));
     EXPECT_TRUE(AppendMenuA(menu, MF_STRING, 6, ""));
-    EXPECT_EQ(Dump(menu), "--- | --- |  6") << "an empty text is still a text";
+    EXPECT_EQ(Dump(menu), R"(separator
+separator
+item 6 "" none
+)") << "an empty text is still a text";
     EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION), MF_SEPARATOR | MF_GRAYED | MF_DISABLED);
     EXPECT_EQ(GetMenuState(menu, 0, MF_BYPOSITION), MF_SEPARATOR | MF_GRAYED | MF_DISABLED) << "no check mark";
     EXPECT_EQ(GetMenuItemID(menu, 1), 4u);
@@ -148,19 +166,20 @@ TEST_F(MenuTest, GetMenuStateReadsAsTheOriginalPlatformDoes)
     AppendMenuA(menu, MF_STRING | MF_HILITE, 2, "Hilite");
     AppendMenuA(menu, MF_STRING | MF_DEFAULT, 3, "Default");
     struct Case {
+        int line;
         UINT position;
         UINT state;
     };
     const Case cases[] = {
-        {0, (3u << 8) | MF_POPUP},              // a popup's count in the high byte
-        {1, MF_POPUP | MF_GRAYED},
-        {2, (300u << 8) | MF_POPUP},            // more than a byte holds: not cut here
-        {3, MF_CHECKED | MF_GRAYED},
-        {4, MF_HILITE},
-        {5, MF_DEFAULT},
+        {__LINE__, 0, (3u << 8) | MF_POPUP},              // a popup's count in the high byte
+        {__LINE__, 1, MF_POPUP | MF_GRAYED},
+        {__LINE__, 2, (300u << 8) | MF_POPUP},            // more than a byte holds: not cut here
+        {__LINE__, 3, MF_CHECKED | MF_GRAYED},
+        {__LINE__, 4, MF_HILITE},
+        {__LINE__, 5, MF_DEFAULT},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.position);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.position);
         EXPECT_EQ(GetMenuState(menu, c.position, MF_BYPOSITION), c.state);
     }
     // Marks and state leave the highlight alone.
@@ -189,9 +208,16 @@ TEST_F(MenuTest, ByCommandAPopupsHandleFindsItsEntry)
     EXPECT_EQ(EnableMenuItem(bar, id(inner), MF_BYCOMMAND | MF_GRAYED), BOOL(MF_ENABLED));
     EXPECT_FALSE(ReadMenuEntry(outer, 1)->IsEnabled());
     EXPECT_TRUE(InsertMenuA(bar, id(inner), MF_BYCOMMAND | MF_STRING, 2, "Before inner"));
-    EXPECT_EQ(Dump(outer), "One 1 | Before inner 2 | Inner >");
+    EXPECT_EQ(Dump(outer), R"(item 1 "One" none
+item 2 "Before inner" none
+popup "Inner" grayed {
+  item 7 "Leaf" none
+}
+)");
     EXPECT_TRUE(RemoveMenu(bar, id(inner), MF_BYCOMMAND));
-    EXPECT_EQ(Dump(outer), "One 1 | Before inner 2");
+    EXPECT_EQ(Dump(outer), R"(item 1 "One" none
+item 2 "Before inner" none
+)");
     EXPECT_TRUE(IsMenu(inner)) << "removed, not destroyed";
     EXPECT_EQ(GetMenuState(bar, id(inner), MF_BYCOMMAND), UINT(-1)) << "no longer held";
     EXPECT_EQ(GetMenuState(bar, id(bar), MF_BYCOMMAND), UINT(-1)) << "a menu is not its own entry";
@@ -209,8 +235,17 @@ TEST_F(MenuTest, InsertByCommandFindsTheEntryInANestedPopup)
     AppendMenuA(bar, MF_POPUP, AsId(popup), "Sub");
 
     EXPECT_TRUE(InsertMenuA(bar, 11, MF_BYCOMMAND | MF_STRING, 12, "Twelve"));
-    EXPECT_EQ(Dump(popup), "Ten 10 | Twelve 12 | Eleven 11");
-    EXPECT_EQ(Dump(bar), "One 1 | Sub >");
+    EXPECT_EQ(Dump(popup), R"(item 10 "Ten" none
+item 12 "Twelve" none
+item 11 "Eleven" none
+)");
+    EXPECT_EQ(Dump(bar), R"(item 1 "One" none
+popup "Sub" {
+  item 10 "Ten" none
+  item 12 "Twelve" none
+  item 11 "Eleven" none
+}
+)");
     EXPECT_FALSE(InsertMenuA(bar, 999, MF_BYCOMMAND | MF_STRING, 13, "Nowhere"));
     EXPECT_EQ(GetMenuItemCount(bar), 2);
     DestroyMenu(bar);
@@ -223,13 +258,19 @@ TEST_F(MenuTest, GetMenuStringCopiesAndTruncates)
     MenuHandle menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, 7, "&Load...");
     struct Case {
+        int line;
         int maxCount;
         int expectedReturn;
         const char* expectedText;
     };
-    const Case cases[] = {{64, 8, "&Load..."}, {9, 8, "&Load..."}, {8, 7, "&Load.."}, {1, 0, ""}};
+    const Case cases[] = {
+        {__LINE__, 64, 8, "&Load..."},
+        {__LINE__, 9, 8, "&Load..."},
+        {__LINE__, 8, 7, "&Load.."},
+        {__LINE__, 1, 0, ""},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.maxCount);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.maxCount);
         std::array<char, 80> buffer;
         buffer.fill('#');
         EXPECT_EQ(GetMenuStringA(menu, 0, buffer.data(), c.maxCount, MF_BYPOSITION), c.expectedReturn);
@@ -398,7 +439,7 @@ TEST_F(MenuTest, RemoveByCommandTakesTheEntryFromItsNestedPopup)
     AppendMenuA(popup, MF_STRING, 6, "Six");
     AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
     EXPECT_TRUE(RemoveMenu(menu, 5, MF_BYCOMMAND));
-    EXPECT_EQ(Dump(popup), "Six 6");
+    EXPECT_EQ(Dump(popup), "item 6 \"Six\" none\n");
     EXPECT_FALSE(RemoveMenu(menu, 5, MF_BYCOMMAND));
     DestroyMenu(menu);
 }
@@ -443,7 +484,7 @@ TEST_F(MenuTest, AFreedSlotReusedDoesNotReviveOldHandles)
     EXPECT_FALSE(IsMenu(old));
     EXPECT_FALSE(AppendMenuA(old, MF_STRING, 3, "Through the old handle"));
     for (MenuHandle f : fresh) {
-        EXPECT_EQ(Dump(f), "New 2");
+        EXPECT_EQ(Dump(f), "item 2 \"New\" none\n");
         DestroyMenu(f);
     }
 }
@@ -464,12 +505,12 @@ TEST_F(MenuTest, APopupHeldByTwoMenusThenDetachedFromOne)
     EXPECT_TRUE(RemoveMenu(templ, 0, MF_BYPOSITION));
     EXPECT_TRUE(DestroyMenu(templ));
     EXPECT_TRUE(IsMenu(popup)) << "the bar still holds it";
-    EXPECT_EQ(Dump(popup), "Item 48000");
+    EXPECT_EQ(Dump(popup), "item 48000 \"Item\" none\n");
 
     // Taking it off the bar and destroying it is the remove path.
     EXPECT_TRUE(DeleteMenu(bar, 1, MF_BYPOSITION));
     EXPECT_FALSE(IsMenu(popup));
-    EXPECT_EQ(Dump(bar), "&Menu 1");
+    EXPECT_EQ(Dump(bar), "item 1 \"&Menu\" none\n");
     DestroyMenu(bar);
 }
 
@@ -504,15 +545,19 @@ TEST_F(MenuTest, PopupInsertsThatWouldMakeALoopAreRefused)
     ASSERT_TRUE(AppendMenuA(b, MF_POPUP, AsId(c), "c"));
     ASSERT_TRUE(AppendMenuA(a, MF_POPUP, AsId(b), "b"));
     struct Case {
+        int line;
         const char* name;
         MenuHandle target;
         MenuHandle popup;
     };
     const Case cases[] = {
-        {"itself", a, a}, {"its parent", b, a}, {"its grandparent", c, a}, {"leaf into itself", c, c},
+        {__LINE__, "itself", a, a},
+        {__LINE__, "its parent", b, a},
+        {__LINE__, "its grandparent", c, a},
+        {__LINE__, "leaf into itself", c, c},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
+        const ::testing::ScopedTrace trace(__FILE__, k.line, k.name);
         EXPECT_FALSE(InsertMenuA(k.target, 0, MF_BYPOSITION | MF_POPUP, AsId(k.popup), "loop"));
     }
     EXPECT_EQ(GetMenuItemCount(a), 1);
@@ -559,16 +604,21 @@ TEST_F(MenuTest, EveryOperationRefusesBadHandles)
     AppendMenuA(live, MF_STRING, 1, "A");
     const std::string before = Dump(live);
 
-    const std::pair<const char*, MenuHandle> handles[] = {
-        {"null", nullptr},
-        {"destroyed", destroyed},
-        {"made up", MadeUp(0xDEADBEEF)},
-        {"made up, menu-shaped", MadeUp((std::uintptr_t{1} << 32) | (std::uintptr_t{0x4D} << 24) | 1)},
-        {"live menu, other generation", MadeUp(reinterpret_cast<std::uintptr_t>(live) + (std::uintptr_t{1} << 32))},
-        {"odd pointer", MadeUp(reinterpret_cast<std::uintptr_t>(&before))},
+    const struct {
+        int line;
+        const char* name;
+        MenuHandle bad;
+    } handles[] = {
+        {__LINE__, "null", nullptr},
+        {__LINE__, "destroyed", destroyed},
+        {__LINE__, "made up", MadeUp(0xDEADBEEF)},
+        {__LINE__, "made up, menu-shaped", MadeUp((std::uintptr_t{1} << 32) | (std::uintptr_t{0x4D} << 24) | 1)},
+        {__LINE__, "live menu, other generation",
+         MadeUp(reinterpret_cast<std::uintptr_t>(live) + (std::uintptr_t{1} << 32))},
+        {__LINE__, "odd pointer", MadeUp(reinterpret_cast<std::uintptr_t>(&before))},
     };
-    for (const auto& [name, bad] : handles) {
-        SCOPED_TRACE(name);
+    for (const auto& [line, name, bad] : handles) {
+        const ::testing::ScopedTrace trace(__FILE__, line, name);
         if (bad && bad != destroyed && IsMenu(bad))
             continue; // the menu-shaped guess happened to name a live menu of another test
         char buffer[8] = "x";

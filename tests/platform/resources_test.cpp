@@ -6,6 +6,7 @@
 #include "platform/images.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
+#include "platform/testing/menu_dump.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
 
@@ -60,6 +61,7 @@ struct ControlRow {
 };
 
 struct DialogRow {
+    int line;
     int id;
     const char* caption;
     int cx, cy;
@@ -71,7 +73,7 @@ struct DialogRow {
 constexpr DWORD kButton = BS_DEFPUSHBUTTON | WS_TABSTOP;
 
 const DialogRow kDialogs[] = {
-    {IDD_MAIN_DIALOG,
+    {__LINE__, IDD_MAIN_DIALOG,
      "OstrelDemo",
      294,
      134,
@@ -92,7 +94,7 @@ const DialogRow kDialogs[] = {
           "You can also use right-click menu to see that it can be load into a popup menu as well.", 0, 17, 84,
           200, 23, SS_LEFT},
      }},
-    {IDD_ABOUTBOX,
+    {__LINE__, IDD_ABOUTBOX,
      "About OstrelDemo",
      229,
      87,
@@ -110,7 +112,7 @@ const DialogRow kDialogs[] = {
 TEST_F(ProgramResources, DialogTemplatesHoldTheirControls)
 {
     for (const DialogRow& row : kDialogs) {
-        SCOPED_TRACE(row.caption);
+        const ::testing::ScopedTrace trace(__FILE__, row.line, row.caption);
         const DialogTemplate* d = platform::FindDialogTemplate(row.id);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->id, row.id);
@@ -165,43 +167,30 @@ TEST_F(ProgramResources, TheIconControlNamesALoadableIcon)
 
 // ---- [SECTION] menus
 
-// "text id" for commands, "text { ... }" for popups, "---" for separators.
-std::string Dump(MenuHandle menu, int depth = 4)
-{
-    std::string out;
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        const std::optional<MenuEntry> e = platform::ReadMenuEntry(menu, i);
-        if (!e)
-            return out + "?";
-        if (i)
-            out += ", ";
-        if (e->IsSeparator())
-            out += "---";
-        else if (e->IsPopup())
-            out += e->text + " {" + (depth > 0 ? Dump(e->popup, depth - 1) : "...") + "}";
-        else
-            out += e->text + " " + std::to_string(e->command);
-        if (e->IsChecked())
-            out += " checked";
-        if (!e->IsEnabled())
-            out += " grayed";
-    }
-    return out;
-}
+// The menu in the tests' one notation (platform/testing/menu_dump.h).
+std::string Dump(MenuHandle menu) { return platform::testing::DumpMenu(menu); }
 
 TEST_F(ProgramResources, MenuTemplatesLoadAsMenuBars)
 {
     struct Row {
+        int line;
         int id;
         const char* dump;
     };
     const Row rows[] = {
-        {IDR_MAINMENU, "&Menu {&Load... 32769, &Remove 32772, &About... 57664}"},
-        {IDR_ITEMS_MENU, "Ostrel {Dummy 32771}"},
+        {__LINE__, IDR_MAINMENU, R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)"},
+        {__LINE__, IDR_ITEMS_MENU, R"(popup "Ostrel" {
+  item 32771 "Dummy" none
+}
+)"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.id);
+        const ::testing::ScopedTrace trace(__FILE__, row.line, row.id);
         const MenuHandle menu = LoadMenuA(row.id);
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(platform::IsMenuBar(menu));
@@ -223,7 +212,8 @@ TEST_F(ProgramResources, EachLoadIsANewMenu)
     EXPECT_NE(a, b);
     EXPECT_NE(GetSubMenu(a, 0), GetSubMenu(b, 0));
     RemoveMenu(GetSubMenu(a, 0), 0, MF_BYPOSITION);
-    EXPECT_EQ(Dump(b), "Ostrel {Dummy 32771}") << "changing one load leaves the other";
+    EXPECT_EQ(Dump(b), "popup \"Ostrel\" {\n  item 32771 \"Dummy\" none\n}\n")
+        << "changing one load leaves the other";
     DestroyMenu(a);
     DestroyMenu(b);
 }
@@ -261,18 +251,19 @@ double Hue(std::uint32_t argb)
 TEST_F(ProgramResources, BallsAreTwelvePixelsOnTheirBackground)
 {
     struct Row {
+        int line;
         int id;
         const char* name;
         std::uint32_t tone;
     };
     const Row rows[] = {
-        {IDB_BALL_GREEN, "green", 0xFF00B000},
-        {IDB_BALL_ORANGE, "amber", 0xFFFFBF00},
-        {IDB_BALL_RED, "red", 0xFFFF3F00},
+        {__LINE__, IDB_BALL_GREEN, "green", 0xFF00B000},
+        {__LINE__, IDB_BALL_ORANGE, "amber", 0xFFFFBF00},
+        {__LINE__, IDB_BALL_RED, "red", 0xFFFF3F00},
     };
     constexpr std::uint32_t kBackground = 0xFFC0DCC0; // red 192, green 220, blue 192
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
+        const ::testing::ScopedTrace trace(__FILE__, row.line, row.name);
         const platform::ImageResource* resource = platform::FindBitmapResource(row.id);
         ASSERT_NE(resource, nullptr);
         ASSERT_GT(resource->bytes.size(), 54u);
@@ -440,7 +431,15 @@ TEST(Resources, ATestSetReplacesTheProgramsSet)
 
     const MenuHandle menu = LoadMenuA(IDR_MAINMENU);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Dump(menu), "Outer {Gray 5 grayed, Inner {Leaf 7 checked, ---}}, Bar item 3");
+    EXPECT_EQ(Dump(menu), R"(popup "Outer" {
+  item 5 "Gray" none grayed
+  popup "Inner" {
+    item 7 "Leaf" none checked
+    separator
+  }
+}
+item 3 "Bar item" none
+)");
     DestroyMenu(menu);
     EXPECT_EQ(LoadMenuA(IDR_ITEMS_MENU), nullptr) << "the program's menus are gone";
     EXPECT_EQ(platform::FindDialogTemplate(IDD_MAIN_DIALOG), nullptr);

@@ -5,6 +5,7 @@
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -109,6 +110,138 @@ TEST_F(ScriptedHostTest, UnusedExpectationFailsAtTheEnd)
         "the expected dialog 301 was never shown");
 }
 
+// The failures `run` produces, caught rather than reported. The checks on them must come
+// after, or they would be caught too.
+std::vector<::testing::TestPartResult> Caught(const std::function<void()>& run)
+{
+    ::testing::TestPartResultArray results;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        run();
+    }
+    std::vector<::testing::TestPartResult> out;
+    for (int i = 0; i < results.size(); ++i)
+        out.push_back(results.GetTestPartResult(i));
+    return out;
+}
+
+TEST_F(ScriptedHostTest, FailuresPointAtTheLineThatQueuedTheExpectation)
+{
+    struct Case {
+        int line;
+        const char* name;
+        std::function<int(ScriptedHost&)> script; // queues, runs, and returns the line to blame
+        const char* message;                      // of the first failure
+        std::size_t failures;                     // all blaming that line
+    };
+    const Case cases[] = {
+        {__LINE__, "never shown",
+         [](ScriptedHost& host) {
+             host.ExpectMessageBox();
+             const int queued = __LINE__ - 1;
+             host.Verify();
+             return queued;
+         },
+         "the expected message box was never shown", 1},
+        {__LINE__, "another kind came first",
+         [](ScriptedHost& host) {
+             host.ExpectFontDialog();
+             const int queued = __LINE__ - 1;
+             CColorDialog().DoModal();
+             return queued;
+         },
+         "unexpected colour dialog: the script expected font dialog next", 2},
+        {__LINE__, "one call too many",
+         [](ScriptedHost& host) {
+             host.ExpectMessageBox();
+             const int queued = __LINE__ - 1;
+             AfxMessageBox("first");
+             AfxMessageBox("second");
+             return queued;
+         },
+         "unexpected message box \"second\": the script expected no more modal calls", 1},
+        {__LINE__, "a popup without the command",
+         [](ScriptedHost& host) {
+             host.ExpectPopup(77);
+             const int queued = __LINE__ - 1;
+             HWND owner = platform::CreateWindowRecord(nullptr, 0, 0);
+             MenuHandle popup = CreatePopupMenu();
+             AppendMenuA(popup, MF_STRING, 10, "Ten");
+             TrackPopupMenu(popup, 0, 0, 0, 0, owner, nullptr);
+             DestroyMenu(popup);
+             platform::DestroyWindowRecord(owner);
+             return queued;
+         },
+         "no enabled entry with command 77", 1},
+        {__LINE__, "a menu-bar command the bar does not offer",
+         [](ScriptedHost&) {
+             HWND owner = platform::CreateWindowRecord(nullptr, 0, 0);
+             MenuHandle bar = CreateMenu();
+             AppendMenuA(bar, MF_STRING | MF_GRAYED, 5, "Five");
+             SetMenu(owner, bar);
+             platform::testing::ChooseFromMenuBar(owner, 5);
+             const int chosen = __LINE__ - 1;
+             platform::DestroyWindowRecord(owner);
+             return chosen;
+         },
+         "the menu bar has no enabled entry with command 5; it holds:\nitem 5 \"Five\" none grayed\n", 1},
+    };
+    for (const Case& c : cases) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
+        int blamed = 0;
+        const auto failures = Caught([&] {
+            ScriptedHost host;
+            blamed = c.script(host);
+        });
+        ASSERT_EQ(failures.size(), c.failures);
+        EXPECT_THAT(failures[0].message(), ::testing::HasSubstr(c.message));
+        for (const auto& failure : failures) {
+            EXPECT_STREQ(failure.file_name(), __FILE__);
+            EXPECT_EQ(failure.line_number(), blamed);
+        }
+    }
+}
+
+TEST_F(ScriptedHostTest, ACallBeforeAnyExpectationPointsAtTheHost)
+{
+    int made = 0;
+    const auto failures = Caught([&] {
+        ScriptedHost host;
+        made = __LINE__ - 1;
+        AfxMessageBox("stray");
+    });
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].line_number(), made);
+    EXPECT_THAT(failures[0].message(), ::testing::HasSubstr("the host was made here"));
+}
+
+TEST_F(ScriptedHostTest, FailuresListWhatWasShownSoFar)
+{
+    const auto failures = Caught([] {
+        ScriptedHost host;
+        host.ExpectDialog(IDD_ONE, [](HWND) { AfxMessageBox("inside"); })
+            .ExpectMessageBox()
+            .ExpectFileDialog("/tmp/x.dat");
+        CLoggingDlg dialog;
+        dialog.DoModal();
+        CColorDialog().DoModal();
+    });
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_THAT(failures[0].message(),
+                ::testing::EndsWith("shown so far:\n  1. dialog 300\n  2. message box \"inside\"\n"
+                                    "  3. colour dialog"));
+    EXPECT_THAT(failures[1].message(), ::testing::HasSubstr("the expected file dialog was never shown"));
+    EXPECT_THAT(failures[1].message(), ::testing::HasSubstr("3. colour dialog"));
+
+    const auto quiet = Caught([] {
+        ScriptedHost host;
+        host.ExpectPopup(5);
+    });
+    ASSERT_EQ(quiet.size(), 1u);
+    EXPECT_THAT(quiet[0].message(), ::testing::HasSubstr("nothing was shown so far"));
+}
+
 TEST_F(ScriptedHostTest, UnexpectedDialogIsCancelledWithoutRunning)
 {
     ScriptedHost host;
@@ -137,18 +270,19 @@ TEST_F(ScriptedHostTest, WrongTemplateIsAMismatch)
 TEST_F(ScriptedHostTest, EveryKindIsCheckedAgainstTheScript)
 {
     const struct {
+        int line;
         const char* name;
         std::function<void()> call;
         const char* message;
     } cases[] = {
-        {"message box", [] { AfxMessageBox("x"); }, "unexpected message box \"x\""},
-        {"file", [] { CFileDialog(TRUE).DoModal(); }, "unexpected file dialog"},
-        {"colour", [] { CColorDialog().DoModal(); }, "unexpected colour dialog"},
-        {"font", [] { CFontDialog().DoModal(); }, "unexpected font dialog"},
-        {"print", [] { CPrintDialog(FALSE).DoModal(); }, "unexpected print dialog"},
+        {__LINE__, "message box", [] { AfxMessageBox("x"); }, "unexpected message box \"x\""},
+        {__LINE__, "file", [] { CFileDialog(TRUE).DoModal(); }, "unexpected file dialog"},
+        {__LINE__, "colour", [] { CColorDialog().DoModal(); }, "unexpected colour dialog"},
+        {__LINE__, "font", [] { CFontDialog().DoModal(); }, "unexpected font dialog"},
+        {__LINE__, "print", [] { CPrintDialog(FALSE).DoModal(); }, "unexpected print dialog"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         ScriptedHost host;
         host.ExpectPopup(0);
         EXPECT_NONFATAL_FAILURE(c.call(), c.message);
@@ -267,8 +401,15 @@ TEST_F(ScriptedHostTest, PopupSnapshotKeepsNestedEntriesAsShown)
 
     ASSERT_EQ(host.popups.size(), 1u);
     const auto& entries = host.popups[0].entries;
-    EXPECT_EQ(DumpMenu(entries), "Colours >\n  Pick\\tCtrl+P 48001 checked\n  More >\n"
-                                 "    Deep 48002\n---\n&Remove 32772 disabled bitmap\n");
+    EXPECT_EQ(DumpMenu(entries), R"(popup "Colours" {
+  item 48001 "Pick\tCtrl+P" none checked
+  popup "More" {
+    item 48002 "Deep" none
+  }
+}
+separator
+item 32772 "&Remove" bitmap disabled
+)");
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[2].checkedBitmap, ball);
     ASSERT_NE(FindCommand(entries, 48002), nullptr);

@@ -109,12 +109,17 @@ TEST(WindowTable, BadHandlesGiveFailureResults)
     AppendMenuA(popup, MF_STRING, 10, "Ten");
 
     const struct {
+        int line;
         const char* name;
         HWND hwnd;
-    } handles[] = {{"null", nullptr}, {"destroyed", destroyed}, {"made up", MadeUpWindow()}};
+    } handles[] = {
+        {__LINE__, "null", nullptr},
+        {__LINE__, "destroyed", destroyed},
+        {__LINE__, "made up", MadeUpWindow()},
+    };
 
     for (const auto& h : handles) {
-        SCOPED_TRACE(h.name);
+        const ::testing::ScopedTrace trace(__FILE__, h.line, h.name);
         const RECT untouchedRect{1, 2, 3, 4};
         RECT rect = untouchedRect;
         POINT point{5, 6};
@@ -247,6 +252,7 @@ TEST(DefaultProcessing, SetIconStoresTellsHostAndReturnsPrevious)
 TEST(DefaultProcessing, MessagesTurnIntoWhatADialogExpects)
 {
     struct Case {
+        int line;
         const char* name;
         UINT message;
         WPARAM wParam;
@@ -254,24 +260,24 @@ TEST(DefaultProcessing, MessagesTurnIntoWhatADialogExpects)
         std::vector<UINT> hostCommands;
     };
     const Case cases[] = {
-        {"close is cancel", WM_CLOSE, 0, {{WM_COMMAND, IDCANCEL, 0}}, {}},
-        {"SC_CLOSE is close", WM_SYSCOMMAND, SC_CLOSE, {{WM_CLOSE, 0, 0}}, {}},
-        {"SC_CLOSE low bits", WM_SYSCOMMAND, SC_CLOSE | 0x2, {{WM_CLOSE, 0, 0}}, {}},
-        {"SC_MOVE to host", WM_SYSCOMMAND, SC_MOVE, {}, {SC_MOVE}},
-        {"SC_MOVE by keyboard", WM_SYSCOMMAND, SC_MOVE | 0x2, {}, {SC_MOVE}},
-        {"SC_SIZE to host", WM_SYSCOMMAND, SC_SIZE, {}, {SC_SIZE}},
-        {"SC_MINIMIZE to host", WM_SYSCOMMAND, SC_MINIMIZE, {}, {SC_MINIMIZE}},
-        {"SC_MAXIMIZE to host", WM_SYSCOMMAND, SC_MAXIMIZE, {}, {SC_MAXIMIZE}},
-        {"SC_RESTORE to host", WM_SYSCOMMAND, SC_RESTORE, {}, {SC_RESTORE}},
-        {"own system command", WM_SYSCOMMAND, 0x0010, {}, {}},
-        {"command", WM_COMMAND, IDOK, {}, {}},
-        {"paint", WM_PAINT, 0, {}, {}},
-        {"icon background", WM_ICONERASEBKGND, 0, {}, {}},
-        {"right button", WM_RBUTTONDOWN, MK_RBUTTON, {}, {}},
-        {"drag icon", WM_QUERYDRAGICON, 0, {}, {}},
+        {__LINE__, "close is cancel", WM_CLOSE, 0, {{WM_COMMAND, IDCANCEL, 0}}, {}},
+        {__LINE__, "SC_CLOSE is close", WM_SYSCOMMAND, SC_CLOSE, {{WM_CLOSE, 0, 0}}, {}},
+        {__LINE__, "SC_CLOSE low bits", WM_SYSCOMMAND, SC_CLOSE | 0x2, {{WM_CLOSE, 0, 0}}, {}},
+        {__LINE__, "SC_MOVE to host", WM_SYSCOMMAND, SC_MOVE, {}, {SC_MOVE}},
+        {__LINE__, "SC_MOVE by keyboard", WM_SYSCOMMAND, SC_MOVE | 0x2, {}, {SC_MOVE}},
+        {__LINE__, "SC_SIZE to host", WM_SYSCOMMAND, SC_SIZE, {}, {SC_SIZE}},
+        {__LINE__, "SC_MINIMIZE to host", WM_SYSCOMMAND, SC_MINIMIZE, {}, {SC_MINIMIZE}},
+        {__LINE__, "SC_MAXIMIZE to host", WM_SYSCOMMAND, SC_MAXIMIZE, {}, {SC_MAXIMIZE}},
+        {__LINE__, "SC_RESTORE to host", WM_SYSCOMMAND, SC_RESTORE, {}, {SC_RESTORE}},
+        {__LINE__, "own system command", WM_SYSCOMMAND, 0x0010, {}, {}},
+        {__LINE__, "command", WM_COMMAND, IDOK, {}, {}},
+        {__LINE__, "paint", WM_PAINT, 0, {}, {}},
+        {__LINE__, "icon background", WM_ICONERASEBKGND, 0, {}, {}},
+        {__LINE__, "right button", WM_RBUTTONDOWN, MK_RBUTTON, {}, {}},
+        {__LINE__, "drag icon", WM_QUERYDRAGICON, 0, {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         ScriptedHost host;
         RecordingTarget target;
         Window window(&target);
@@ -341,31 +347,56 @@ TEST(WindowMenus, DrawMenuBarTellsTheHost)
 TEST(WindowMenus, SystemMenuHoldsTheStandardEntriesGrayedWhereTheStyleForbidsThem)
 {
     struct Case {
+        int line;
         const char* name;
         DWORD style;
         const char* dump; // null: no system menu
     };
     const Case cases[] = {
-        {"dialog frame", kDialogStyle,
-         "&Restore 61728 grayed\n&Move 61456\n&Size 61440 grayed\nMi&nimize 61472 grayed\n"
-         "Ma&ximize 61488 grayed\n---\n&Close\\tAlt+F4 61536\n"},
-        {"both boxes", kDialogStyle | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-         "&Restore 61728 grayed\n&Move 61456\n&Size 61440 grayed\nMi&nimize 61472\n"
-         "Ma&ximize 61488\n---\n&Close\\tAlt+F4 61536\n"},
-        {"sizable with maximize box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
-                                          WS_MAXIMIZEBOX,
-         "&Restore 61728 grayed\n&Move 61456\n&Size 61440\nMi&nimize 61472 grayed\n"
-         "Ma&ximize 61488\n---\n&Close\\tAlt+F4 61536\n"},
-        {"made minimized", kDialogStyle | WS_MINIMIZE | WS_MINIMIZEBOX | WS_THICKFRAME,
-         "&Restore 61728\n&Move 61456\n&Size 61440 grayed\nMi&nimize 61472 grayed\n"
-         "Ma&ximize 61488 grayed\n---\n&Close\\tAlt+F4 61536\n"},
-        {"made maximized", kDialogStyle | WS_MAXIMIZE | WS_MAXIMIZEBOX | WS_THICKFRAME,
-         "&Restore 61728\n&Move 61456 grayed\n&Size 61440 grayed\nMi&nimize 61472 grayed\n"
-         "Ma&ximize 61488 grayed\n---\n&Close\\tAlt+F4 61536\n"},
-        {"no system menu", WS_POPUP | WS_CAPTION, nullptr},
+        {__LINE__, "dialog frame", kDialogStyle, R"(item 61728 "&Restore" none grayed
+item 61456 "&Move" none
+item 61440 "&Size" none grayed
+item 61472 "Mi&nimize" none grayed
+item 61488 "Ma&ximize" none grayed
+separator
+item 61536 "&Close\tAlt+F4" none default
+)"},
+        {__LINE__, "both boxes", kDialogStyle | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, R"(item 61728 "&Restore" none grayed
+item 61456 "&Move" none
+item 61440 "&Size" none grayed
+item 61472 "Mi&nimize" none
+item 61488 "Ma&ximize" none
+separator
+item 61536 "&Close\tAlt+F4" none default
+)"},
+        {__LINE__, "sizable with maximize box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, R"(item 61728 "&Restore" none grayed
+item 61456 "&Move" none
+item 61440 "&Size" none
+item 61472 "Mi&nimize" none grayed
+item 61488 "Ma&ximize" none
+separator
+item 61536 "&Close\tAlt+F4" none default
+)"},
+        {__LINE__, "made minimized", kDialogStyle | WS_MINIMIZE | WS_MINIMIZEBOX | WS_THICKFRAME, R"(item 61728 "&Restore" none
+item 61456 "&Move" none
+item 61440 "&Size" none grayed
+item 61472 "Mi&nimize" none grayed
+item 61488 "Ma&ximize" none grayed
+separator
+item 61536 "&Close\tAlt+F4" none default
+)"},
+        {__LINE__, "made maximized", kDialogStyle | WS_MAXIMIZE | WS_MAXIMIZEBOX | WS_THICKFRAME, R"(item 61728 "&Restore" none
+item 61456 "&Move" none grayed
+item 61440 "&Size" none grayed
+item 61472 "Mi&nimize" none grayed
+item 61488 "Ma&ximize" none grayed
+separator
+item 61536 "&Close\tAlt+F4" none default
+)"},
+        {__LINE__, "no system menu", WS_POPUP | WS_CAPTION, nullptr},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         RecordingTarget target;
         Window window(&target, c.style);
         MenuHandle menu = GetSystemMenu(window.hwnd, FALSE);
@@ -444,8 +475,11 @@ TEST(TrackPopupMenu, ChosenCommandArrivesAfterTheCallerReturned)
     EXPECT_EQ(host.popups[0].screen.y, 200);
     EXPECT_EQ(host.popups[0].owner, window.hwnd);
     EXPECT_EQ(host.popups[0].flags, TPM_RIGHTBUTTON);
-    EXPECT_EQ(DumpMenu(host.popups[0].entries),
-              "Open 48003\nGrey 48004 grayed\n---\n&Load... 32769\n");
+    EXPECT_EQ(DumpMenu(host.popups[0].entries), R"(item 48003 "Open" none
+item 48004 "Grey" none grayed
+separator
+item 32769 "&Load..." none
+)");
 }
 
 TEST(TrackPopupMenu, ReturnCmdGivesTheCommandInsteadOfPostingIt)
@@ -514,16 +548,23 @@ TEST(TrackPopupMenu, AnEntryWhoseCommandDoesNotFitSixteenBitsPostsNothing)
 TEST(MenuChoices, OnlyCommandsThatFitACommandMessageArePosted)
 {
     struct Case {
+        int line;
         UINT command;
         bool posted;
     };
     const Case cases[] = {
-        {0, true}, {1, true}, {48000, true}, {0xFFFF, true},
-        {0x10000, false}, {0x10001, false}, {48000 + 65536, false}, {0xFFFFFFFF, false},
+        {__LINE__, 0, true},
+        {__LINE__, 1, true},
+        {__LINE__, 48000, true},
+        {__LINE__, 0xFFFF, true},
+        {__LINE__, 0x10000, false},
+        {__LINE__, 0x10001, false},
+        {__LINE__, 48000 + 65536, false},
+        {__LINE__, 0xFFFFFFFF, false},
     };
     for (platform::MenuChoice choice : {platform::MenuChoice::Command, platform::MenuChoice::SysCommand}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.command);
+            const ::testing::ScopedTrace trace(__FILE__, c.line, c.command);
             RecordingTarget target;
             Window window(&target);
             EXPECT_EQ(platform::PostMenuChoice(window.hwnd, choice, c.command), c.posted);
@@ -685,36 +726,38 @@ TEST_F(WindowDrawing, DcOfADestroyedWindowIsDead)
 TEST(MulDiv, RoundsHalfAwayFromZeroInSixtyFourBits)
 {
     struct Case {
+        int line;
         int a, b, c, expected;
     };
     const Case cases[] = {
-        {12, 96, 72, 16},        // the font height of 12 points at 96 dpi
-        {16, 72, 96, 12},
-        {17, 72, 96, 13},        // 12.75
-        {15, 72, 96, 11},        // 11.25
-        {3, 1, 2, 2},            // 1.5
-        {-3, 1, 2, -2},          // -1.5
-        {3, -1, 2, -2},
-        {3, 1, -2, -2},
-        {-3, -1, -2, -2},
-        {-3, -1, 2, 2},
-        {5, 1, 4, 1},            // 1.25
-        {-5, 1, 4, -1},
-        {7, 1, 4, 2},            // 1.75
-        {0, 5, 3, 0},
-        {5, 0, 3, 0},
-        {1, 1, 0, -1},           // division by zero
-        {0, 0, 0, -1},
-        {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, // the product needs 64 bits
-        {INT_MAX, 2, 2, INT_MAX},
-        {INT_MIN, 1, 1, INT_MIN},
-        {INT_MAX, 2, 1, -1},     // overflow
-        {INT_MIN, 1, -1, -1},    // overflow by one
-        {INT_MIN, -1, 1, -1},
-        {INT_MIN, INT_MIN, INT_MIN, INT_MIN},
-        {INT_MAX, INT_MAX, 1, -1},
+        {__LINE__, 12, 96, 72, 16},        // the font height of 12 points at 96 dpi
+        {__LINE__, 16, 72, 96, 12},
+        {__LINE__, 17, 72, 96, 13},        // 12.75
+        {__LINE__, 15, 72, 96, 11},        // 11.25
+        {__LINE__, 3, 1, 2, 2},            // 1.5
+        {__LINE__, -3, 1, 2, -2},          // -1.5
+        {__LINE__, 3, -1, 2, -2},
+        {__LINE__, 3, 1, -2, -2},
+        {__LINE__, -3, -1, -2, -2},
+        {__LINE__, -3, -1, 2, 2},
+        {__LINE__, 5, 1, 4, 1},            // 1.25
+        {__LINE__, -5, 1, 4, -1},
+        {__LINE__, 7, 1, 4, 2},            // 1.75
+        {__LINE__, 0, 5, 3, 0},
+        {__LINE__, 5, 0, 3, 0},
+        {__LINE__, 1, 1, 0, -1},           // division by zero
+        {__LINE__, 0, 0, 0, -1},
+        {__LINE__, INT_MAX, INT_MAX, INT_MAX, INT_MAX}, // the product needs 64 bits
+        {__LINE__, INT_MAX, 2, 2, INT_MAX},
+        {__LINE__, INT_MIN, 1, 1, INT_MIN},
+        {__LINE__, INT_MAX, 2, 1, -1},     // overflow
+        {__LINE__, INT_MIN, 1, -1, -1},    // overflow by one
+        {__LINE__, INT_MIN, -1, 1, -1},
+        {__LINE__, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {__LINE__, INT_MAX, INT_MAX, 1, -1},
     };
     for (const Case& c : cases) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, "MulDiv");
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected)
             << "MulDiv(" << c.a << ", " << c.b << ", " << c.c << ")";
     }

@@ -1,11 +1,12 @@
 // ostrel-preview: its command line, the live reload as a file is edited the ways editors save,
 // and what the program says about a file it cannot show.
 
-#include "tests/menu/test_files.h"
 #include "tests/qt/qt_test_support.h"
+#include "tests/support/scratch_dir.h"
 
 #include "menu/config_menu.h"
 #include "platform/afx.h"
+#include "platform/testing/menu_dump.h"
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"
 #include "res/ostrel_resources.h"
@@ -36,6 +37,8 @@
 
 // The one application object, as tools/preview/main.cpp defines it.
 CPreviewApp theApp;
+
+using test_support::ScratchDir;
 
 namespace {
 
@@ -94,30 +97,21 @@ TEST(PreviewOptions, HelpIsSeenBeforeAnythingElseUnlessItIsAFileName)
 
 // ---- [SECTION] the live reload
 
-// Entries, "|"-separated: an item as "name=command", a separator as "---", a popup as
-// "name[entries]".
-std::string Entries(const platform::testing::MenuSnapshot& menu)
+// The three balls by name.
+const platform::testing::BitmapNamer& Balls()
 {
-    std::string out;
-    for (const platform::testing::MenuItemSnapshot& entry : menu) {
-        out += out.empty() ? "" : "|";
-        if (entry.IsSeparator())
-            out += "---";
-        else if (entry.popup)
-            out += entry.text + "[" + Entries(entry.children) + "]";
-        else
-            out += entry.text + "=" + std::to_string(entry.command);
-    }
-    return out;
+    static const platform::testing::BitmapNamer namer = platform::testing::ResourceBitmapNamer(
+        {{IDB_BALL_GREEN, "green"}, {IDB_BALL_ORANGE, "amber"}, {IDB_BALL_RED, "red"}});
+    return namer;
 }
 
-// The entries of the "Ostrel" popup in the window's menu bar; "(none)" when the bar holds no
-// such popup.
+// The entries of the "Ostrel" popup in the window's menu bar in the tests' one menu notation;
+// "(none)" when the bar holds no such popup.
 std::string OstrelEntries(HWND hwnd)
 {
     for (const platform::testing::MenuItemSnapshot& entry : platform::testing::SnapshotMenu(GetMenu(hwnd)))
         if (entry.popup && entry.text == "Ostrel")
-            return Entries(entry.children);
+            return platform::testing::DumpMenu(entry.children, Balls());
     return "(none)";
 }
 
@@ -220,12 +214,12 @@ TEST_F(PreviewWatch, TheMenuFollowsARewriteARenameOverAndADeleteAndRecreate)
 
     qt_test::Script steps(
         {
-            {"the first file is shown", [&] { return Shows("Alpha=48000", "Alpha"); },
+            {"the first file is shown", [&] { return Shows("item 48000 \"Alpha\" green\n", "Alpha"); },
              [&] {
                  inodeBefore = InodeOf(file);
                  WriteFile(file, "ITEM Bravo\r\nFUNCTION none\r\nitem lower case\r\n");
              }},
-            {"the rewrite is shown", [&] { return Shows("Bravo=48000", "Bravo"); },
+            {"the rewrite is shown", [&] { return Shows("item 48000 \"Bravo\" green\n", "Bravo"); },
              [&] {
                  EXPECT_EQ(InodeOf(file), inodeBefore) << "the file was not rewritten in place";
                  // The old file lives on as a backup, so its watch does not simply go away.
@@ -235,19 +229,24 @@ TEST_F(PreviewWatch, TheMenuFollowsARewriteARenameOverAndADeleteAndRecreate)
                  fs::rename(saved, file);
              }},
             {"the renamed file is shown",
-             [&] { return Shows("Charlie=48000|---|Delta=48001", "Charlie|---|Delta"); },
+             [&] {
+                 return Shows("item 48000 \"Charlie\" green\nseparator\nitem 48001 \"Delta\" green\n",
+                              "Charlie|---|Delta");
+             },
              [&] { WriteFile(file, "ITEM Delta\r\n"); }},
             // The watch follows the file that took the old one's name, not the old one.
-            {"the renamed file rewritten is shown", [&] { return Shows("Delta=48000", "Delta"); },
+            {"the renamed file rewritten is shown", [&] { return Shows("item 48000 \"Delta\" green\n", "Delta"); },
              [&] { fs::remove(file); }},
             {"the removed file leaves no popup and is reported",
              [&] { return Shows("(none)", "(none)") && AnyLineIs(m_reports, "menu.dat: error: no such file"); },
              [&] {
                  WriteFile(file, "BEGIN_BRANCH\r\nBRANCH_NAME Echo\r\nITEM Foxtrot\r\nEND_BRANCH\r\n");
              }},
-            {"the file made again is shown", [&] { return Shows("Echo[Foxtrot=48000]", "Echo"); },
+            {"the file made again is shown",
+             [&] { return Shows("popup \"Echo\" {\n  item 48000 \"Foxtrot\" green\n}\n", "Echo"); },
              [&] { WriteFile(file, "ITEM Golf\r\nSEPARATOR\r\n"); }},
-            {"the file made again and rewritten is shown", [&] { return Shows("Golf=48000|---", "Golf|---"); },
+            {"the file made again and rewritten is shown",
+             [&] { return Shows("item 48000 \"Golf\" green\nseparator\n", "Golf|---"); },
              [&] { End(); }},
         },
         [&] { End(); }, [&] { return Seen(); });
@@ -272,7 +271,7 @@ TEST_F(PreviewWatch, WaitsWhileTheMenuIsOpenThenReloads)
                        }); };
     qt_test::Script steps(
         {
-            {"the file is shown", [&] { return Shows("Alpha=48000", "Alpha"); },
+            {"the file is shown", [&] { return Shows("item 48000 \"Alpha\" green\n", "Alpha"); },
              [&] {
                  QMenuBar* bar = qt_test::Host().MenuBar(Dialog());
                  for (QAction* action : bar->actions())
@@ -288,11 +287,14 @@ TEST_F(PreviewWatch, WaitsWhileTheMenuIsOpenThenReloads)
             {"a while has passed with the popup open", [&] { return clock.elapsed() > 300; },
              [&] {
                  EXPECT_EQ(loads(), 1) << "the tree changed under the open popup";
-                 EXPECT_EQ(OstrelEntries(Dialog()), "Alpha=48000");
+                 EXPECT_EQ(OstrelEntries(Dialog()), "item 48000 \"Alpha\" green\n");
                  QApplication::activePopupWidget()->close();
              }},
             {"the change is shown once the popup has closed",
-             [&] { return !QApplication::activePopupWidget() && OstrelEntries(Dialog()) == "Bravo=48000"; },
+             [&] {
+                 return !QApplication::activePopupWidget() &&
+                        OstrelEntries(Dialog()) == "item 48000 \"Bravo\" green\n";
+             },
              [&] { End(); }},
         },
         [&] {
@@ -323,7 +325,7 @@ TEST_F(PreviewWatch, AFileMissingAtStartIsReportedThenShownWhenItComes)
             // again (that would report the missing file twice).
             {"a while has passed", [&] { return clock.elapsed() > 200; },
              [&] { WriteFile(file, "ITEM Golf\r\n"); }},
-            {"the file is shown once it is there", [&] { return Shows("Golf=48000", "Golf"); },
+            {"the file is shown once it is there", [&] { return Shows("item 48000 \"Golf\" green\n", "Golf"); },
              [&] { End(); }},
         },
         [&] { End(); }, [&] { return Seen(); });

@@ -77,6 +77,7 @@ QAccessibleInterface* EntryOf(QMenu* menu, int index)
 TEST_F(AccessibilityTest, PopupEntriesSayTheirNameShortcutStateAndWhetherTheyOpenASubmenu)
 {
     struct EntryCase {
+        int line;
         int index;
         QAccessible::Role role;
         const char* name;
@@ -86,18 +87,18 @@ TEST_F(AccessibilityTest, PopupEntriesSayTheirNameShortcutStateAndWhetherTheyOpe
         bool checked;
     };
     const std::vector<EntryCase> cases = {
-        {0, QAccessible::MenuItem, "Load...", "Ctrl+L", false, false, false},
-        {1, QAccessible::Separator, "", "", false, true, false},
-        {2, QAccessible::MenuItem, "Checked", "Alt+C", false, false, true},
-        {3, QAccessible::MenuItem, "Deeper", "Alt+D", true, false, false},
-        {4, QAccessible::MenuItem, "Fish & Grayed", "Alt+G", false, true, false},
+        {__LINE__, 0, QAccessible::MenuItem, "Load...", "Ctrl+L", false, false, false},
+        {__LINE__, 1, QAccessible::Separator, "", "", false, true, false},
+        {__LINE__, 2, QAccessible::MenuItem, "Checked", "Alt+C", false, false, true},
+        {__LINE__, 3, QAccessible::MenuItem, "Deeper", "Alt+D", true, false, false},
+        {__LINE__, 4, QAccessible::MenuItem, "Fish & Grayed", "Alt+G", false, true, false},
     };
     TestWindow window(kDialog, kStyle);
     window.onShown = [&] {
         MenuHandle popup = BuildPopup();
         WhenPopup([&](QMenu* menu) {
             for (const EntryCase& c : cases) {
-                SCOPED_TRACE(c.name);
+                const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
                 QAccessibleInterface* entry = EntryOf(menu, c.index);
                 ASSERT_NE(entry, nullptr);
                 EXPECT_EQ(entry->role(), c.role);

@@ -26,21 +26,22 @@ namespace {
 
 using namespace platform;
 
-// ---- message boxes
+// ---- [SECTION] message boxes
 
 TEST(MessageBoxTest, IconCaptionAndPlainTextAsRequestedWithOneOkButton)
 {
     struct Case {
+        int line;
         UINT flags;
         QMessageBox::Icon icon;
     };
     const std::vector<Case> cases = {
-        {MB_ICONINFORMATION, QMessageBox::Information},
-        {MB_ICONWARNING, QMessageBox::Warning},
-        {MB_ICONERROR, QMessageBox::Critical},
+        {__LINE__, MB_ICONINFORMATION, QMessageBox::Information},
+        {__LINE__, MB_ICONWARNING, QMessageBox::Warning},
+        {__LINE__, MB_ICONERROR, QMessageBox::Critical},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.icon);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.icon);
         MessageBoxRequest request;
         request.text = "Item selected\nItem Name: <b>bold</b>\nAssociated data: %s & 100%";
         request.caption = "OstrelDemo";
@@ -77,7 +78,7 @@ TEST(MessageBoxTest, EscapeClosesAnOkBoxWithOk)
     EXPECT_EQ(qt_test::Host().MessageBox(request), IDOK);
 }
 
-// ---- file dialog
+// ---- [SECTION] file dialog
 
 // The request the program's Load... command makes.
 FileDialogRequest LoadRequest()
@@ -151,6 +152,7 @@ TEST_F(FileDialogTest, OpenModeRefusesAFileThatDoesNotExist)
 TEST_F(FileDialogTest, FilterTextsAndInitialPatternsConvert)
 {
     struct Case {
+        int line;
         const char* name;
         std::vector<std::pair<std::string, std::string>> filters;
         std::string initialName;
@@ -158,15 +160,15 @@ TEST_F(FileDialogTest, FilterTextsAndInitialPatternsConvert)
         QString selected;
     };
     const std::vector<Case> cases = {
-        {"*.* means every file", {{"All Files (*.*)", "*.*"}}, "*.*", {"All Files (*)"}, "All Files (*)"},
-        {"several patterns, name without them",
+        {__LINE__, "*.* means every file", {{"All Files (*.*)", "*.*"}}, "*.*", {"All Files (*)"}, "All Files (*)"},
+        {__LINE__, "several patterns, name without them",
          {{"Pictures", "*.bmp;*.ico"}, {"Text (*.txt)", "*.txt"}}, "*.txt",
          {"Pictures (*.bmp *.ico)", "Text (*.txt)"}, "Text (*.txt)"},
-        {"name that shows the ;-list", {{"Pictures (*.bmp;*.ico)", "*.bmp;*.ico"}}, "",
+        {__LINE__, "name that shows the ;-list", {{"Pictures (*.bmp;*.ico)", "*.bmp;*.ico"}}, "",
          {"Pictures (*.bmp *.ico)"}, "Pictures (*.bmp *.ico)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         FileDialogRequest request;
         request.filters = c.filters;
         request.initialName = c.initialName;
@@ -183,21 +185,22 @@ TEST_F(FileDialogTest, FilterTextsAndInitialPatternsConvert)
 TEST_F(FileDialogTest, TheFilterShownIsTheOneTheFrameworkRead)
 {
     struct Case {
+        int line;
         const char* filter;
         const char* initialName;
         std::string shown; // empty: Qt's own default, as for a dialog given no filter
         std::string selected;
     };
     const std::vector<Case> cases = {
-        {"Data (*.dat)|*.dat|Any|*.*||", "*.*", "Data (*.dat) | Any (*)", "Any (*)"},
-        {"A||B|*.b||", "", "", ""},                       // "||" ends the list at once
-        {"A|*.a|*.b||", "", "A (*.a) | *.b (*.b)", "A (*.a)"}, // a pattern that names itself
-        {"|*.txt||", "", "*.txt (*.txt)", "*.txt (*.txt)"},
-        {"A|*.a|Lonely", "", "A (*.a)", "A (*.a)"},
+        {__LINE__, "Data (*.dat)|*.dat|Any|*.*||", "*.*", "Data (*.dat) | Any (*)", "Any (*)"},
+        {__LINE__, "A||B|*.b||", "", "", ""},                       // "||" ends the list at once
+        {__LINE__, "A|*.a|*.b||", "", "A (*.a) | *.b (*.b)", "A (*.a)"}, // a pattern that names itself
+        {__LINE__, "|*.txt||", "", "*.txt (*.txt)", "*.txt (*.txt)"},
+        {__LINE__, "A|*.a|Lonely", "", "A (*.a)", "A (*.a)"},
     };
     const auto joined = [](const QStringList& list) { return list.join(QStringLiteral(" | ")).toStdString(); };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.filter);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.filter);
         std::string shown;
         std::string selected;
         qt_test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
@@ -223,7 +226,7 @@ TEST_F(FileDialogTest, TheFilterShownIsTheOneTheFrameworkRead)
     }
 }
 
-// ---- colour dialog
+// ---- [SECTION] colour dialog
 
 TEST(ColorDialogTest, InitialAndCustomColoursFromTheRequest)
 {
@@ -255,7 +258,7 @@ TEST(ColorDialogTest, WithoutRgbInitItStartsFromBlackAndCancelReportsFalse)
     EXPECT_FALSE(qt_test::Host().ColorDialog(request));
 }
 
-// ---- font dialog
+// ---- [SECTION] font dialog
 
 TEST(FontDialogTest, TimesNewRomanTwelvePointsWithEffects)
 {
@@ -296,21 +299,22 @@ TEST(FontDialogTest, HeightAloneGivesThePointSizeAndNoEffectsHidesThem)
     EXPECT_FALSE(qt_test::Host().FontDialog(request));
 }
 
-// ---- print dialog
+// ---- [SECTION] print dialog
 
 TEST(PrintDialogTest, SelectionFlagOpensWithTheSelectionRangeChosen)
 {
     struct Case {
+        int line;
         DWORD flags;
         bool selectionOffered;
         QAbstractPrintDialog::PrintRange range;
     };
     const std::vector<Case> cases = {
-        {PD_USEDEVMODECOPIES | PD_SELECTION, true, QAbstractPrintDialog::Selection},
-        {PD_USEDEVMODECOPIES | PD_NOSELECTION, false, QAbstractPrintDialog::AllPages},
+        {__LINE__, PD_USEDEVMODECOPIES | PD_SELECTION, true, QAbstractPrintDialog::Selection},
+        {__LINE__, PD_USEDEVMODECOPIES | PD_NOSELECTION, false, QAbstractPrintDialog::AllPages},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.flags);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.flags);
         PrintDialogRequest request;
         request.flags = c.flags;
         qt_test::WhenModal<QPrintDialog>([&](QPrintDialog* dialog) {

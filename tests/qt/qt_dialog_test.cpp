@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -71,7 +72,7 @@ protected:
         throw std::logic_error("no such template in the test");
     }
 
-    std::vector<unsigned char> m_iconBytes = qt_test::IconFile(32, kIconColour);
+    std::vector<unsigned char> m_iconBytes = platform::testing::MakeIconFile(32, kIconColour);
     std::vector<ImageResource> m_icons = {{kAboutIcon, m_iconBytes}};
     ResourceSet m_set{Dialogs(), {}, {}, {}, m_icons};
     platform::testing::ScopedResources m_resources{m_set};
@@ -114,7 +115,7 @@ MenuHandle SimpleBar()
     return bar;
 }
 
-// ---- layout
+// ---- [SECTION] layout
 
 TEST_F(DialogTest, ControlsStandAtTheirDialogUnitRectanglesInTheSystemSansSerif)
 {
@@ -260,9 +261,10 @@ TEST_F(DialogTest, CaptionAndAFixedFrameWithoutMinimiseOrMaximiseBox)
     EXPECT_EQ(window.Run(), IDOK);
 }
 
-// ---- keys, buttons and the frame
+// ---- [SECTION] keys, buttons and the frame
 
 struct EndCase {
+    int line;
     const char* name;
     std::function<void(TestWindow&)> act;
     std::vector<UINT> messages; // after WM_INITDIALOG, paint left out
@@ -273,18 +275,18 @@ TEST_F(DialogTest, KeysButtonsAndTheCloseButtonSendTheirMessages)
 {
     auto okButton = [](TestWindow& w) { return qobject_cast<QPushButton*>(Controls(w.Client()).front()); };
     const std::vector<EndCase> cases = {
-        {"Enter presses the default button", [](TestWindow& w) { QTest::keyClick(w.Window(), Qt::Key_Return); },
+        {__LINE__, "Enter presses the default button", [](TestWindow& w) { QTest::keyClick(w.Window(), Qt::Key_Return); },
          {WM_COMMAND}, IDOK},
-        {"Escape is Cancel", [](TestWindow& w) { QTest::keyClick(w.Window(), Qt::Key_Escape); }, {WM_COMMAND}, IDCANCEL},
-        {"clicking OK", [&](TestWindow& w) { QTest::mouseClick(okButton(w), Qt::LeftButton); }, {WM_COMMAND}, IDOK},
-        {"the title bar's close button", [](TestWindow& w) { w.Window()->close(); },
+        {__LINE__, "Escape is Cancel", [](TestWindow& w) { QTest::keyClick(w.Window(), Qt::Key_Escape); }, {WM_COMMAND}, IDCANCEL},
+        {__LINE__, "clicking OK", [&](TestWindow& w) { QTest::mouseClick(okButton(w), Qt::LeftButton); }, {WM_COMMAND}, IDOK},
+        {__LINE__, "the title bar's close button", [](TestWindow& w) { w.Window()->close(); },
          {WM_SYSCOMMAND, WM_CLOSE, WM_COMMAND}, IDCANCEL},
         // Where no window manager takes Alt+F4, the window does what its system menu says.
-        {"Alt+F4", [](TestWindow& w) { QTest::keyClick(w.Window(), Qt::Key_F4, Qt::AltModifier); },
+        {__LINE__, "Alt+F4", [](TestWindow& w) { QTest::keyClick(w.Window(), Qt::Key_F4, Qt::AltModifier); },
          {WM_SYSCOMMAND, WM_CLOSE, WM_COMMAND}, IDCANCEL},
     };
     for (const EndCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         TestWindow window(kMainDialog, kDialogStyle);
         window.onShown = [&] {
             QWidget* dialog = window.Window();
@@ -392,6 +394,7 @@ TEST_F(DialogTest, NestedDialogRunsCentredOverItsOwnerAndGivesTheKeyboardBack)
 }
 
 struct BoxCase {
+    int line;
     const char* name;
     std::function<void(HWND owner)> open;     // opens the box and returns once it has closed
     std::function<bool(QWidget*)> isIt;
@@ -400,7 +403,7 @@ struct BoxCase {
 TEST_F(DialogTest, BoxesOpenCentredOverTheRunningDialogAndGiveTheKeyboardBack)
 {
     const std::vector<BoxCase> cases = {
-        {"message box without an owner",
+        {__LINE__, "message box without an owner",
          [](HWND) {
              MessageBoxRequest request;
              request.text = "Item selected";
@@ -408,7 +411,7 @@ TEST_F(DialogTest, BoxesOpenCentredOverTheRunningDialogAndGiveTheKeyboardBack)
              qt_test::Host().MessageBox(request);
          },
          [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }},
-        {"colour dialog owned by the window",
+        {__LINE__, "colour dialog owned by the window",
          [](HWND owner) {
              ColorDialogRequest request;
              request.owner = owner;
@@ -417,7 +420,7 @@ TEST_F(DialogTest, BoxesOpenCentredOverTheRunningDialogAndGiveTheKeyboardBack)
          [](QWidget* w) { return qobject_cast<QColorDialog*>(w) != nullptr; }},
     };
     for (const BoxCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         TestWindow window(kMainDialog, kDialogStyle);
         window.onShown = [&] {
             QWidget* dialog = window.Window();
@@ -442,7 +445,7 @@ TEST_F(DialogTest, BoxesOpenCentredOverTheRunningDialogAndGiveTheKeyboardBack)
     }
 }
 
-// ---- mouse
+// ---- [SECTION] mouse
 
 TEST_F(DialogTest, RightButtonSendsTheClientPointUnlessOnAButton)
 {
@@ -454,18 +457,19 @@ TEST_F(DialogTest, RightButtonSendsTheClientPointUnlessOnAButton)
         QWidget* button = controls[0];
         QWidget* label = controls[2];
         struct Click {
+            int line;
             const char* name;
             QWidget* target;
             QPoint at;           // in the target's coordinates
             bool sends;
         };
         const std::vector<Click> clicks = {
-            {"empty client area", client, QPoint(5, 6), true},
-            {"a static text lets it through", label, QPoint(10, 3), true},
-            {"a push button keeps it", button, QPoint(4, 4), false},
+            {__LINE__, "empty client area", client, QPoint(5, 6), true},
+            {__LINE__, "a static text lets it through", label, QPoint(10, 3), true},
+            {__LINE__, "a push button keeps it", button, QPoint(4, 4), false},
         };
         for (const Click& click : clicks) {
-            SCOPED_TRACE(click.name);
+            const ::testing::ScopedTrace trace(__FILE__, click.line, click.name);
             window.messages.clear();
             QTest::mouseClick(click.target, Qt::RightButton, {}, click.at);
             const std::vector<Message> sent = window.Of(WM_RBUTTONDOWN);
@@ -476,15 +480,16 @@ TEST_F(DialogTest, RightButtonSendsTheClientPointUnlessOnAButton)
             ASSERT_EQ(sent.size(), 1u);
             const QPoint expected = click.target->mapTo(client, click.at);
             EXPECT_TRUE(sent[0].wParam & MK_RBUTTON);
-            EXPECT_EQ(static_cast<short>(LOWORD(sent[0].lParam)), expected.x());
-            EXPECT_EQ(static_cast<short>(HIWORD(sent[0].lParam)), expected.y());
+            const auto point = static_cast<std::uintptr_t>(sent[0].lParam);
+            EXPECT_EQ(static_cast<short>(LOWORD(point)), expected.x());
+            EXPECT_EQ(static_cast<short>(HIWORD(point)), expected.y());
         }
         window.End(IDOK);
     };
     EXPECT_EQ(window.Run(), IDOK);
 }
 
-// ---- icons and painting
+// ---- [SECTION] icons and painting
 
 TEST_F(DialogTest, SetIconGivesTheWindowItsIcon)
 {

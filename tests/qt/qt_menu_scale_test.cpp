@@ -11,6 +11,7 @@
 #include "platform/window_menu.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
+#include "tests/support/scratch_dir.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -22,13 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,14 +74,15 @@ MenuHandle TallPopup(int entries = kEntries)
 enum class Opened { FromMenuBar, Nested, Tracked };
 
 struct OpenCase {
+    int line;
     const char* name;
     Opened how;
 };
 
 const OpenCase kOpenCases[] = {
-    {"menu-bar popup", Opened::FromMenuBar},
-    {"nested popup", Opened::Nested},
-    {"right-click popup", Opened::Tracked},
+    {__LINE__, "menu-bar popup", Opened::FromMenuBar},
+    {__LINE__, "nested popup", Opened::Nested},
+    {__LINE__, "right-click popup", Opened::Tracked},
 };
 
 // Shows `popup` as `how` says inside a running dialog and runs `act` on it; `act` may close it
@@ -142,7 +141,7 @@ UINT WithPopup(Opened how, MenuHandle popup, const std::function<void(QMenu*)>& 
 TEST_F(ScaleTest, TallPopupStaysOnTheScreenInOneColumnAndItsKeysReachEveryEntry)
 {
     for (const OpenCase& c : kOpenCases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         const UINT chosen = WithPopup(c.how, TallPopup(), [&](QMenu* menu) {
             const QList<QAction*> actions = menu->actions();
             ASSERT_EQ(actions.size(), kEntries);
@@ -196,7 +195,7 @@ TEST_F(ScaleTest, TheWheelScrollsTheDesktopsLinesANotchDownToTheLastEntry)
     ASSERT_GT(lines, 0);
     const int entry = 120 / lines; // the part of a notch that moves one entry
     for (const OpenCase& c : kOpenCases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         WithPopup(c.how, TallPopup(), [&](QMenu* menu) {
             const QList<QAction*> actions = menu->actions();
             QAction* last = actions.back();
@@ -271,7 +270,7 @@ TEST_F(ScaleTest, AWheelEventOfAnyClaimedSizeScrollsNoFurtherThanTheEnds)
 TEST_F(ScaleTest, RestingTheMouseOnTheArrowsAtEitherEndScrollsThatWay)
 {
     for (const OpenCase& c : kOpenCases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         WithPopup(c.how, TallPopup(1000), [&](QMenu* menu) {
             QAction* first = menu->actions().front();
             const int top = menu->actionGeometry(first).top();
@@ -315,17 +314,6 @@ TEST_F(ScaleTest, AMenuBarPopupWithNoRoomBelowOpensAboveItsTitleWhereItFits)
 
 // ---- [SECTION] the balls
 
-std::string WriteFile(const std::string& text)
-{
-    std::string path = ::testing::TempDir() + "qt_scale_XXXXXX";
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
-        return {};
-    close(fd);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
-
 TEST_F(ScaleTest, TheThreeBallsAreThreeIconsSharedByEveryEntryOfEveryMenu)
 {
     // Each letter class many times, and names that get no ball.
@@ -336,11 +324,8 @@ TEST_F(ScaleTest, TheThreeBallsAreThreeIconsSharedByEveryEntryOfEveryMenu)
     for (int round = 0; round < 50; ++round)
         for (const char* name : names)
             text += std::string("ITEM ") + name + "\r\nFUNCTION message_box\r\n";
-    const std::string path = WriteFile(text);
-    ASSERT_FALSE(path.empty());
     CConfigMenu config;
-    ASSERT_TRUE(config.Load(path));
-    std::remove(path.c_str());
+    ASSERT_TRUE(config.Load(test_support::ScratchDir().Write("balls.dat", text)));
 
     // Icon keys by ball, over the menu-bar popup and two openings of the right-click popup.
     std::map<std::string, std::set<qint64>> keys;
@@ -374,6 +359,7 @@ TEST_F(ScaleTest, TheThreeBallsAreThreeIconsSharedByEveryEntryOfEveryMenu)
 // ---- [SECTION] deep nesting
 
 struct ChainCase {
+    int line;
     const char* name;
     int depth;
     std::string label;  // each level's entry text, before its number
@@ -480,15 +466,15 @@ std::vector<Side> ExpectPlacedBesideTheirParents(const std::vector<Level>& chain
 TEST_F(ScaleTest, EveryLevelOfADeepChainOpensBesideItsParentOnTheScreen)
 {
     const ChainCase cases[] = {
-        {"300 levels from the menu bar", 300, "Level ", 1, false},
-        {"wide levels, little room on either side", 40,
+        {__LINE__, "300 levels from the menu bar", 300, "Level ", 1, false},
+        {__LINE__, "wide levels, little room on either side", 40,
          "A long name that takes up a good part of the screen's width, level ", 1, false},
-        {"levels taller than the screen, opened from their last entry", 12, "Level ", 60, false},
-        {"a right-click popup at the screen's right edge", 20, "Level ", 3, true},
-        {"right to left: leftwards first", 20, "Level ", 1, false, true},
+        {__LINE__, "levels taller than the screen, opened from their last entry", 12, "Level ", 60, false},
+        {__LINE__, "a right-click popup at the screen's right edge", 20, "Level ", 3, true},
+        {__LINE__, "right to left: leftwards first", 20, "Level ", 1, false, true},
     };
     for (const ChainCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         QGuiApplication::setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         MenuHandle head = Chain(c);
         TestWindow window(IDD_MAIN_DIALOG, kStyle);

@@ -35,14 +35,14 @@ constexpr int kRedBitmap = 102;
 constexpr COLORREF kGreen = RGB(0, 160, 0);
 constexpr COLORREF kRed = RGB(230, 20, 0);
 
-class MenuTest : public ::testing::Test {
+class MenuWidgets : public ::testing::Test {
 protected:
-    MenuTest()
+    MenuWidgets()
     {
         m_green = LoadBitmapA(kGreenBitmap);
         m_red = LoadBitmapA(kRedBitmap);
     }
-    ~MenuTest() override
+    ~MenuWidgets() override
     {
         DeleteObject(m_green);
         DeleteObject(m_red);
@@ -51,8 +51,8 @@ protected:
     std::vector<DialogTemplate> m_dialogs = {
         {kDialog, "Menus", 0, 0, 200, 100, kStyle, "MS Sans Serif", 8, 0,
          {{ControlKind::DefPushButton, IDOK, "OK", 0, 140, 7, 50, 14, WS_TABSTOP}}}};
-    std::vector<unsigned char> m_greenBytes = qt_test::BitmapFile(12, 12, kGreen);
-    std::vector<unsigned char> m_redBytes = qt_test::BitmapFile(12, 12, kRed);
+    std::vector<unsigned char> m_greenBytes = platform::testing::MakeBitmapFile(12, 12, kGreen);
+    std::vector<unsigned char> m_redBytes = platform::testing::MakeBitmapFile(12, 12, kRed);
     std::vector<ImageResource> m_bitmaps = {{kGreenBitmap, m_greenBytes}, {kRedBitmap, m_redBytes}};
     ResourceSet m_set{m_dialogs, {}, {}, m_bitmaps, {}};
     platform::testing::ScopedResources m_resources{m_set};
@@ -95,9 +95,9 @@ std::optional<COLORREF> IconColour(const QAction* action)
 }
 
 
-// ---- content
+// ---- [SECTION] content
 
-TEST_F(MenuTest, BarAndPopupShowTheModelsEntriesMarksAndState)
+TEST_F(MenuWidgets, BarAndPopupShowTheModelsEntriesMarksAndState)
 {
     ASSERT_NE(m_green, nullptr);
     TestWindow window(kDialog, kStyle);
@@ -117,6 +117,7 @@ TEST_F(MenuTest, BarAndPopupShowTheModelsEntriesMarksAndState)
         bar->setActiveAction(top[0]);
         ASSERT_TRUE(qt_test::WaitFor([&] { return menu->isVisible(); }));
         struct Row {
+            int line;
             QString text;
             bool separator;
             bool enabled;
@@ -126,22 +127,22 @@ TEST_F(MenuTest, BarAndPopupShowTheModelsEntriesMarksAndState)
             bool submenu;
         };
         const std::vector<Row> rows = {
-            {"&Load...\tCtrl+L", false, true, false, false, std::nullopt, false},
-            {"", true, true, false, false, std::nullopt, false},
-            {"&Remove", false, false, false, false, std::nullopt, false},
-            {"&Checked", false, true, true, true, std::nullopt, false},
-            {"&Ball", false, true, false, false, kGreen, false},
-            {"Two checked", false, true, false, false, kRed, false},
-            {"Two unchecked", false, true, false, false, kGreen, false},
-            {"M&ore", false, true, false, false, std::nullopt, true},
-            {"Fish && Chips", false, true, false, false, std::nullopt, false},
+            {__LINE__, "&Load...\tCtrl+L", false, true, false, false, std::nullopt, false},
+            {__LINE__, "", true, true, false, false, std::nullopt, false},
+            {__LINE__, "&Remove", false, false, false, false, std::nullopt, false},
+            {__LINE__, "&Checked", false, true, true, true, std::nullopt, false},
+            {__LINE__, "&Ball", false, true, false, false, kGreen, false},
+            {__LINE__, "Two checked", false, true, false, false, kRed, false},
+            {__LINE__, "Two unchecked", false, true, false, false, kGreen, false},
+            {__LINE__, "M&ore", false, true, false, false, std::nullopt, true},
+            {__LINE__, "Fish && Chips", false, true, false, false, std::nullopt, false},
         };
         const QList<QAction*> actions = menu->actions();
         ASSERT_EQ(actions.size(), static_cast<qsizetype>(rows.size()));
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Row& row = rows[i];
             const QAction* action = actions[static_cast<qsizetype>(i)];
-            SCOPED_TRACE(row.text.toStdString());
+            const ::testing::ScopedTrace trace(__FILE__, row.line, row.text.toStdString());
             EXPECT_EQ(action->isSeparator(), row.separator);
             if (row.separator)
                 continue;
@@ -161,7 +162,7 @@ TEST_F(MenuTest, BarAndPopupShowTheModelsEntriesMarksAndState)
     EXPECT_EQ(window.Run(), IDOK);
 }
 
-TEST_F(MenuTest, RedrawingTheBarShowsItsNewEntries)
+TEST_F(MenuWidgets, RedrawingTheBarShowsItsNewEntries)
 {
     TestWindow window(kDialog, kStyle);
     ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
@@ -186,7 +187,7 @@ TEST_F(MenuTest, RedrawingTheBarShowsItsNewEntries)
     EXPECT_EQ(window.Run(), IDOK);
 }
 
-TEST_F(MenuTest, DeepChainOfPopupsBuildsOnlyTheLevelsThatOpen)
+TEST_F(MenuWidgets, DeepChainOfPopupsBuildsOnlyTheLevelsThatOpen)
 {
     constexpr int kDepth = 100000;
     // From the bottom up, as the menu builder makes its popups.
@@ -227,25 +228,26 @@ TEST_F(MenuTest, DeepChainOfPopupsBuildsOnlyTheLevelsThatOpen)
     EXPECT_EQ(window.Run(), IDOK);
 }
 
-// ---- choosing
+// ---- [SECTION] choosing
 
 struct KeyCase {
+    int line;
     const char* name;
     std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys; // the first goes to the window
     std::optional<UINT> command;
 };
 
-TEST_F(MenuTest, MnemonicsChooseFromTheKeyboardAndTheCommandArrivesAfterTheMenuClosed)
+TEST_F(MenuWidgets, MnemonicsChooseFromTheKeyboardAndTheCommandArrivesAfterTheMenuClosed)
 {
     const std::vector<KeyCase> cases = {
-        {"Alt+M then L", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_L, {}}}, kLoad},
-        {"a nested popup by its mnemonic", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_O, {}}, {Qt::Key_I, {}}}, kInner},
-        {"a command on the bar", {{Qt::Key_D, Qt::AltModifier}}, kDirect},
-        {"a grayed entry cannot be chosen", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_R, {}}}, std::nullopt},
-        {"Escape chooses nothing", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_Escape, {}}}, std::nullopt},
+        {__LINE__, "Alt+M then L", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_L, {}}}, kLoad},
+        {__LINE__, "a nested popup by its mnemonic", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_O, {}}, {Qt::Key_I, {}}}, kInner},
+        {__LINE__, "a command on the bar", {{Qt::Key_D, Qt::AltModifier}}, kDirect},
+        {__LINE__, "a grayed entry cannot be chosen", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_R, {}}}, std::nullopt},
+        {__LINE__, "Escape chooses nothing", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_Escape, {}}}, std::nullopt},
     };
     for (const KeyCase& c : cases) {
-        SCOPED_TRACE(c.name);
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         TestWindow window(kDialog, kStyle);
         ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
         window.onShown = [&] {
@@ -280,24 +282,25 @@ TEST_F(MenuTest, MnemonicsChooseFromTheKeyboardAndTheCommandArrivesAfterTheMenuC
     }
 }
 
-TEST_F(MenuTest, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPostingIt)
+TEST_F(MenuWidgets, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPostingIt)
 {
     struct TrackCase {
+        int line;
         const char* name;
         std::vector<Qt::Key> keys;
         UINT expected;
     };
     const std::vector<TrackCase> cases = {
-        {"first entry", {Qt::Key_Down, Qt::Key_Return}, kLoad},
-        {"by mnemonic, past the grayed entry", {Qt::Key_C}, kChecked},
-        {"into a nested popup", {Qt::Key_O, Qt::Key_I}, kInner},
-        {"dismissed", {Qt::Key_Escape}, 0},
+        {__LINE__, "first entry", {Qt::Key_Down, Qt::Key_Return}, kLoad},
+        {__LINE__, "by mnemonic, past the grayed entry", {Qt::Key_C}, kChecked},
+        {__LINE__, "into a nested popup", {Qt::Key_O, Qt::Key_I}, kInner},
+        {__LINE__, "dismissed", {Qt::Key_Escape}, 0},
     };
     TestWindow window(kDialog, kStyle);
     window.onShown = [&] {
         const QPoint at = window.Window()->geometry().topLeft() + QPoint(30, 40);
         for (const TrackCase& c : cases) {
-            SCOPED_TRACE(c.name);
+            const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
             MenuHandle bar = BuildBar(m_green, m_red);
             MenuHandle popup = GetSubMenu(bar, 0);
             QPoint shownAt;
@@ -323,9 +326,9 @@ TEST_F(MenuTest, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPostingIt)
     EXPECT_EQ(window.Run(), IDOK);
 }
 
-// ---- system menu
+// ---- [SECTION] system menu
 
-TEST_F(MenuTest, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
+TEST_F(MenuWidgets, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
 {
     constexpr UINT kAbout = 0x0010;
     TestWindow window(kDialog, kStyle);
@@ -383,7 +386,7 @@ TEST_F(MenuTest, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
 }
 
 // Desktops keep Alt+Space for their own window menu; Alt+Hyphen reaches the program's.
-TEST_F(MenuTest, AltHyphenOpensTheSystemMenuAsAltSpaceDoes)
+TEST_F(MenuWidgets, AltHyphenOpensTheSystemMenuAsAltSpaceDoes)
 {
     TestWindow window(kDialog, kStyle);
     MenuHandle system = GetSystemMenu(window.hwnd, FALSE);

@@ -1,7 +1,6 @@
 #include "qt_test_support.h"
 
 #include "platform/host.h"
-#include "platform/testing/test_resources.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,23 +15,11 @@ namespace qt_test {
 
 namespace {
 platform::qt::QtHost* g_host = nullptr;
-
-void Put16(std::vector<unsigned char>& out, unsigned v)
-{
-    out.push_back(static_cast<unsigned char>(v & 0xFF));
-    out.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
-}
-
-void Put32(std::vector<unsigned char>& out, std::uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<unsigned char>((v >> shift) & 0xFF));
-}
 } // namespace
 
 platform::qt::QtHost& Host() { return *g_host; }
 
-// ---- TestWindow
+// ---- [SECTION] TestWindow
 
 TestWindow::TestWindow(int templateId, DWORD style)
 {
@@ -85,7 +72,7 @@ LRESULT TestWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return DefDlgProcA(hwnd, message, wParam, lParam);
 }
 
-// ---- waiting
+// ---- [SECTION] waiting
 
 bool Activate(QWidget* window)
 {
@@ -157,7 +144,7 @@ void WhenModalWidget(std::function<bool(QWidget*)> isIt, std::function<void(QWid
     poll->start(10);
 }
 
-// ---- menus
+// ---- [SECTION] menus
 
 void CloseMenus()
 {
@@ -180,46 +167,7 @@ void WhenPopup(std::function<void(QMenu*)> act)
     poll->start(10);
 }
 
-// ---- pictures
-
-std::vector<unsigned char> BitmapFile(int width, int height, COLORREF color)
-{
-    const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
-    const std::uint32_t pixels = stride * static_cast<std::uint32_t>(height);
-    std::vector<unsigned char> out;
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, 54 + pixels);
-    Put32(out, 0);
-    Put32(out, 54);
-    Put32(out, 40);
-    Put32(out, static_cast<std::uint32_t>(width));
-    Put32(out, static_cast<std::uint32_t>(-height)); // top-down
-    Put16(out, 1);
-    Put16(out, 24);
-    Put32(out, 0);
-    Put32(out, pixels);
-    Put32(out, 2835);
-    Put32(out, 2835);
-    Put32(out, 0);
-    Put32(out, 0);
-    for (int y = 0; y < height; ++y) {
-        std::uint32_t written = 0;
-        for (int x = 0; x < width; ++x, written += 3) {
-            out.push_back(static_cast<unsigned char>(GetBValue(color)));
-            out.push_back(static_cast<unsigned char>(GetGValue(color)));
-            out.push_back(static_cast<unsigned char>(GetRValue(color)));
-        }
-        for (; written < stride; ++written)
-            out.push_back(0);
-    }
-    return out;
-}
-
-std::vector<unsigned char> IconFile(int size, COLORREF color)
-{
-    return platform::testing::MakeIconFile(size, color);
-}
+// ---- [SECTION] pictures
 
 COLORREF CentreColour(const QImage& image)
 {

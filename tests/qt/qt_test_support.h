@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the Qt host's tests: the installed host, a window record that records its messages
-// and runs a script inside its modal loop, small resource files, and a way to act on a modal
-// widget while it is open.
+// and runs a script inside its modal loop, and a way to act on a modal widget while it is open.
+// Resource files for them come from platform/testing/test_resources.h.
 
 #include "platform/qt/qt_host.h"
 #include "platform/resources.h"
@@ -102,10 +102,6 @@ private:
 void CloseMenus();
 QMenu* OpenPopup();
 void WhenPopup(std::function<void(QMenu*)> act);
-
-// A top-down uncompressed 24-bit .bmp of one colour; a .ico of one colour (16 colours).
-std::vector<unsigned char> BitmapFile(int width, int height, COLORREF color);
-std::vector<unsigned char> IconFile(int size, COLORREF color);
 
 // The colour at the centre of a picture, as COLORREF.
 COLORREF CentreColour(const QImage& image);

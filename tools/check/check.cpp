@@ -17,7 +17,7 @@ namespace ostrel::check {
 
 namespace {
 
-// ---- [SECTION] what the program knows ---------------------------------------------------------
+// ---- [SECTION] what the program knows
 
 // The functions the program runs; any other shows its unknown-function report.
 constexpr std::array<std::string_view, 7> KNOWN_FUNCTIONS = {
@@ -30,7 +30,7 @@ constexpr std::string_view LINE_KEYWORDS[] = {"SEPARATOR", "BEGIN_BRANCH", "END_
 constexpr std::string_view FOLLOW_UP_KEYWORDS[] = {"BRANCH_NAME", "COMMENT", "FUNCTION"};
 constexpr std::size_t LINE_LIMIT = 1023;
 
-// ---- [SECTION] looking at a line ----------------------------------------------------------------
+// ---- [SECTION] looking at a line
 
 bool IsWordChar(char c)
 {
@@ -154,7 +154,7 @@ std::string_view KeywordOf(LineRole role)
     }
 }
 
-// ---- [SECTION] the observer -------------------------------------------------------------------
+// ---- [SECTION] the observer
 
 class FileChecker final : public CLoadObserver {
 public:
@@ -390,7 +390,7 @@ private:
 
 } // namespace
 
-// ---- [SECTION] the interface ------------------------------------------------------------------
+// ---- [SECTION] the interface
 
 FileReport CheckFile(const std::string& path, CConfigMenu& menu)
 {

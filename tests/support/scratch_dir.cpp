@@ -1,4 +1,4 @@
-#include "tests/menu/test_files.h"
+#include "tests/support/scratch_dir.h"
 
 #include <pthread.h>
 #include <sys/wait.h>
@@ -9,11 +9,13 @@
 #include <fstream>
 #include <stdexcept>
 
+namespace test_support {
+
 ScratchDir::ScratchDir()
 {
     static std::atomic<int> s_nCount{0};
     m_path = std::filesystem::temp_directory_path() /
-             ("ostrel-menu-" + std::to_string(::getpid()) + "-" + std::to_string(s_nCount++));
+             ("ostrel-test-" + std::to_string(::getpid()) + "-" + std::to_string(s_nCount++));
     std::filesystem::remove_all(m_path);
     std::filesystem::create_directories(m_path);
 }
@@ -80,3 +82,5 @@ void RunOnSmallStack(const std::function<void()>& fn, std::size_t nStackBytes)
         throw std::runtime_error("cannot start a thread");
     pthread_join(thread, nullptr);
 }
+
+} // namespace test_support

@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers: a private scratch folder for files under test, a check run without root, and
-// running code on a thread with a deliberately small stack.
+// Helpers every test folder may use: a private scratch folder for files under test, a check run
+// without root, and running code on a thread with a deliberately small stack.
 
 #include <cstddef>
 #include <filesystem>
@@ -8,8 +8,11 @@
 #include <string>
 #include <string_view>
 
-// A fresh folder under the system's temporary folder, removed with everything in it when the
-// object goes.
+namespace test_support {
+
+// A fresh folder under the system's temporary folder, unique to this process and object (so
+// tests that CTest runs as parallel processes never share a file), removed with everything in
+// it when the object goes.
 class ScratchDir {
 public:
     ScratchDir();
@@ -18,7 +21,8 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::filesystem::path& Path() const { return m_path; }
-    // Writes bytes to a file of that name in the folder and returns the file's path.
+    // Writes bytes to a file of that name in the folder and returns the file's path; throws
+    // std::runtime_error when the file cannot be written.
     std::string Write(const std::string& name, std::string_view bytes) const;
 
 private:
@@ -33,3 +37,5 @@ AsUser CheckAsOrdinaryUser(const std::function<bool()>& check);
 // Runs fn on a new thread whose stack holds nStackBytes, and waits for it. Code whose recursion
 // follows its input's depth overflows such a stack long before the main thread's would.
 void RunOnSmallStack(const std::function<void()>& fn, std::size_t nStackBytes = 512 * 1024);
+
+} // namespace test_support
