@@ -3,10 +3,10 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
-#include <qdrawutil.h>
 
 #include <algorithm>
 #include <optional>
@@ -20,8 +20,19 @@ namespace {
 const QLatin1String kFrameImage(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
 constexpr int kFrameRim = 6;
 constexpr int kSpaceAboveFrame = 3;
-// The raster engine shares out a blend of 96 rows or more among its threads.
+// The raster engine shares a blend of 96 rows or more out among its threads and waits.
 constexpr int kBandRows = 95;
+
+// The image from Qt's pixmap cache under a key of its own: loading it by its name, as Fusion
+// does, asks for the file's date, and so for the time zone, at every paint.
+QPixmap FrameImage()
+{
+    static const QString key = QStringLiteral("ostrel-group-box-frame");
+    QPixmap image;
+    if (!QPixmapCache::find(key, &image) && image.load(kFrameImage))
+        QPixmapCache::insert(key, image);
+    return image;
+}
 
 // The colour a fill of the image's centre takes, when the centre is one colour that a fill
 // blends exactly as Qt blends the image's pixels.
@@ -82,51 +93,61 @@ QRect FrameRect(const QGroupBox& box, const QStyleOptionGroupBox& option)
     return frame;
 }
 
+// The cell in `column` and `row` (0 to 2) of the nine that `inner` cuts `outer` into.
+QRect Cell(const QRect& outer, const QRect& inner, int column, int row)
+{
+    const int xs[] = {outer.left(), inner.left(), inner.right() + 1, outer.right() + 1};
+    const int ys[] = {outer.top(), inner.top(), inner.bottom() + 1, outer.bottom() + 1};
+    return QRect(QPoint(xs[column], ys[row]), QPoint(xs[column + 1] - 1, ys[row + 1] - 1));
+}
+
 } // namespace
 
-bool FramePaintedByHost(const QGroupBox& box) { return HostFrameColour(box, QPixmap(kFrameImage)).has_value(); }
+bool GroupBox::PaintsOwnFrame() const
+{
+    if (!HostFrameColour(*this, FrameImage()))
+        return false;
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    return !FrameRect(*this, option).marginsRemoved(QMargins(kFrameRim, kFrameRim, kFrameRim, kFrameRim)).isEmpty();
+}
 
 void GroupBox::paintEvent(QPaintEvent* event)
 {
-    const QPixmap image(kFrameImage);
+    const QPixmap image = FrameImage();
     const std::optional<QColor> centreColour = HostFrameColour(*this, image);
     QStyleOptionGroupBox option;
     initStyleOption(&option);
+    const QMargins rim(kFrameRim, kFrameRim, kFrameRim, kFrameRim);
     const QRect frame = centreColour ? FrameRect(*this, option) : QRect();
-    // A box lower than its title's line turns Qt's stretching inside out: Qt paints that itself.
-    if (!frame.isValid()) {
+    const QRect centre = frame.marginsRemoved(rim);
+    // Qt's stretching turns a frame whose rims meet inside out: Qt paints those itself.
+    if (centre.isEmpty()) {
         QGroupBox::paintEvent(event);
         return;
     }
-    QStylePainter painter(this);
-    const QMargins rim(kFrameRim, kFrameRim, kFrameRim, kFrameRim);
-    const QRect centre = frame.marginsRemoved(rim);
-    const QRect exposed = event->rect();
-    // Qt stretches the image over the whole frame; a clip keeps each call to one part of it.
-    const auto paintImagePart = [&](const QRect& part) {
-        if (!part.intersects(exposed))
-            return;
-        painter.setClipRect(part);
-        qDrawBorderPixmap(&painter, frame, rim, image);
+    // Each cell of the image as qDrawBorderPixmap draws it: a fragment centred on its place in
+    // the frame, scaled from its size in the image to its size there.
+    const QRect imageCentre = image.rect().marginsRemoved(rim);
+    const auto cell = [&](int column, int row) {
+        const QRect place = Cell(frame, centre, column, row);
+        const QRect source = Cell(image.rect(), imageCentre, column, row);
+        return QPainter::PixmapFragment::create(QPointF(place.left() + 0.5 * place.width(), place.top() + 0.5 * place.height()),
+                                                QRectF(source), qreal(place.width()) / source.width(),
+                                                qreal(place.height()) / source.height());
     };
+    const QPainter::PixmapFragment rims[] = {cell(0, 0), cell(1, 0), cell(2, 0), cell(0, 2), cell(1, 2), cell(2, 2)};
+    const QPainter::PixmapFragment sides[] = {cell(0, 1), cell(2, 1)};
+    QStylePainter painter(this);
     painter.save();
-    if (centre.isEmpty()) {
-        // Too small for a centre: the rims meet, and Qt paints it whole, in whole rows.
-        for (int top = frame.top(); top <= frame.bottom(); top += kBandRows)
-            paintImagePart(QRect(frame.left(), top, frame.width(), std::min(kBandRows, frame.bottom() + 1 - top)));
-    } else {
-        paintImagePart(QRect(frame.left(), frame.top(), frame.width(), kFrameRim));
-        paintImagePart(QRect(frame.left(), centre.bottom() + 1, frame.width(), kFrameRim));
-        for (int top = centre.top(); top <= centre.bottom(); top += kBandRows) {
-            const int rows = std::min(kBandRows, centre.bottom() + 1 - top);
-            paintImagePart(QRect(frame.left(), top, kFrameRim, rows));
-            paintImagePart(QRect(centre.right() + 1, top, kFrameRim, rows));
-            const QRect filled(centre.left(), top, centre.width(), rows);
-            if (filled.intersects(exposed)) {
-                painter.setClipRect(filled);
-                painter.fillRect(filled, *centreColour);
-            }
-        }
+    painter.drawPixmapFragments(rims, 6, image);
+    for (int top = centre.top(); top <= centre.bottom(); top += kBandRows) {
+        const QRect band(frame.left(), top, frame.width(), std::min(kBandRows, centre.bottom() + 1 - top));
+        if (!band.intersects(event->rect()))
+            continue;
+        painter.setClipRect(band);
+        painter.drawPixmapFragments(sides, 2, image);
+        painter.fillRect(band & centre, *centreColour);
     }
     painter.restore();
     // The title and everything else as the style draws them.

@@ -5,23 +5,24 @@
 
 namespace platform::qt {
 
-// A QGroupBox that paints exactly the pixels Qt's does, only cheaper where it can: under Qt 6.4's
-// Fusion style the frame is an image stretched over the whole box, and the raster engine hands
-// any fill of 96 rows or more to its thread pool and waits for it. For a dialog's group box the
-// stretching and the hand-over took a third of the time from DoModal to the first paint. Where
-// FramePaintedByHost says so, the box paints the frame itself: the image's rim through Qt in
-// bands of fewer rows, its one-coloured centre as a fill; everywhere else Qt paints it all.
+// A QGroupBox that paints exactly the pixels Qt's does, only cheaper where it can. Under Qt 6.4's
+// Fusion style the frame is an image whose middle is stretched over the whole box, and the
+// raster engine hands every blend of 96 rows or more to its thread pool and waits for it: for a
+// dialog's group box the scaling and the hand-over took a third of the time from DoModal to the
+// first paint. Where PaintsOwnFrame says so, the box draws the image's rim as Qt does, in bands
+// of fewer rows, fills its one-coloured centre and leaves the title to the style; everywhere
+// else Qt paints it all.
 class GroupBox final : public QGroupBox {
 public:
     using QGroupBox::QGroupBox;
 
+    // Whether the box paints its frame itself at its present size: the Fusion style of the Qt
+    // version this was checked against, a box neither checkable nor flat, a frame image whose
+    // centre is one colour, and a frame larger than the image's rims.
+    bool PaintsOwnFrame() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
-
-// Whether `box`, painted as a GroupBox, paints its frame itself: the Fusion style of the Qt
-// version this was checked against, a box neither checkable nor flat, and a frame image whose
-// centre is one colour.
-bool FramePaintedByHost(const QGroupBox& box);
 
 } // namespace platform::qt

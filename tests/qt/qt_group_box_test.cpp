@@ -22,7 +22,6 @@
 
 namespace {
 
-using platform::qt::FramePaintedByHost;
 using platform::qt::GroupBox;
 
 enum class Look { Fusion, Windows };
@@ -95,7 +94,7 @@ TEST(QtGroupBoxTest, ATallFusionBoxPaintsWithoutQtsThreadPoolWhichQtsOwnStarts)
     const BoxCase tall{__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(600, 500)};
     GroupBox ours(tall.title);
     Prepare(ours, tall);
-    if (!FramePaintedByHost(ours))
+    if (!ours.PaintsOwnFrame())
         GTEST_SKIP() << "this Qt paints every group box itself";
     if (PoolThreads() != 0)
         GTEST_SKIP() << "Qt's pool already has threads; run this test in a process of its own";
@@ -111,7 +110,8 @@ TEST(QtGroupBoxTest, ATallFusionBoxPaintsWithoutQtsThreadPoolWhichQtsOwnStarts)
 
 TEST(QtGroupBoxTest, PaintsQtsOwnPixelsInEveryStyleSizeFontAndState)
 {
-    // 376 x 206 is the main dialog's box at 8 points; 12 is two rims of the frame image.
+    // 376 x 206 is the main dialog's box at 8 points. The frame takes all the box but the title's
+    // line, or 3 pixels without a title; a frame of 12 pixels or fewer is all rim, and Qt's.
     const BoxCase cases[] = {
         {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(376, 206), 8},
         {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(376, 206)},
@@ -119,13 +119,15 @@ TEST(QtGroupBoxTest, PaintsQtsOwnPixelsInEveryStyleSizeFontAndState)
         {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(40, 1000), 8},
         {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(2000, 60), 20},
         {__LINE__, Look::Fusion, QString(), QSize(376, 206), 8},
-        {__LINE__, Look::Fusion, QString(), QSize(150, 15), 8},
+        {__LINE__, Look::Fusion, QString(), QSize(150, 15), 8, true, false, false, false},
+        {__LINE__, Look::Fusion, QString(), QSize(150, 16), 8},
         {__LINE__, Look::Fusion, QStringLiteral("&Options && more"), QSize(200, 120), 8},
         {__LINE__, Look::Fusion, QStringLiteral("A title much wider than its box"), QSize(60, 80), 8},
-        {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(12, 300), 8},
-        {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(13, 40), 8},
-        {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(300, 28), 8},
-        {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(5, 5), 8},
+        {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(12, 300), 8, true, false, false, false},
+        {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(13, 300), 8},
+        {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(300, 28), 8, true, false, false, false},
+        {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(300, 31), 8},
+        {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(5, 5), 8, true, false, false, false},
         {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(376, 206), 8, false},
         {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(376, 206), 8, true, true, false, false},
         {__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(376, 206), 8, true, false, true, false},
@@ -138,7 +140,7 @@ TEST(QtGroupBoxTest, PaintsQtsOwnPixelsInEveryStyleSizeFontAndState)
         Prepare(ours, c);
         QGroupBox qts(c.title);
         Prepare(qts, c);
-        EXPECT_EQ(FramePaintedByHost(ours), c.paintsFrameItself);
+        EXPECT_EQ(ours.PaintsOwnFrame(), c.paintsFrameItself);
         EXPECT_EQ(Difference(ours.grab().toImage(), qts.grab().toImage()), "");
     }
 }
@@ -158,7 +160,7 @@ TEST(QtGroupBoxTest, TheFilledCentreBlendsAsQtsImageDoesOverEveryBackground)
         QGroupBox qts(c.title);
         Prepare(qts, c);
         qts.setPalette(palette);
-        ASSERT_TRUE(FramePaintedByHost(ours));
+        ASSERT_TRUE(ours.PaintsOwnFrame());
         ASSERT_EQ(Difference(ours.grab().toImage(), qts.grab().toImage()), "");
     }
 }
@@ -170,7 +172,7 @@ TEST(QtGroupBoxTest, APartialRepaintLeavesTheSamePixelsAsAWholeOne)
     Prepare(ours, c);
     QGroupBox qts(c.title);
     Prepare(qts, c);
-    ASSERT_TRUE(FramePaintedByHost(ours));
+    ASSERT_TRUE(ours.PaintsOwnFrame());
     // Strips across the rims, the sides and the centre, one band of the frame or two.
     for (const QRect& part : {QRect(0, 0, 376, 30), QRect(0, 150, 376, 40), QRect(370, 0, 6, 300), QRect(100, 100, 50, 150)}) {
         SCOPED_TRACE(::testing::Message() << part.x() << "," << part.y() << " " << part.width() << "x" << part.height());
