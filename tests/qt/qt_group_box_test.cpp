@@ -165,6 +165,30 @@ TEST(QtGroupBoxTest, TheFilledCentreBlendsAsQtsImageDoesOverEveryBackground)
     }
 }
 
+TEST(QtGroupBoxTest, PaintsQtsOwnPixelsWhereverItStandsInItsWindow)
+{
+    // The box is painted through the window's painter, moved to where it stands: the stretched
+    // image must come out the same at every place.
+    const BoxCase c{__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(376, 206), 8};
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 8; ++y) {
+            SCOPED_TRACE(::testing::Message() << "box at " << 17 + x << "," << 23 + y);
+            QWidget oursWindow;
+            oursWindow.resize(420, 250);
+            auto* ours = new GroupBox(c.title, &oursWindow);
+            Prepare(*ours, c);
+            ours->move(17 + x, 23 + y);
+            QWidget qtsWindow;
+            qtsWindow.resize(420, 250);
+            auto* qts = new QGroupBox(c.title, &qtsWindow);
+            Prepare(*qts, c);
+            qts->move(17 + x, 23 + y);
+            ASSERT_TRUE(ours->PaintsOwnFrame());
+            ASSERT_EQ(Difference(oursWindow.grab().toImage(), qtsWindow.grab().toImage()), "");
+        }
+    }
+}
+
 TEST(QtGroupBoxTest, APartialRepaintLeavesTheSamePixelsAsAWholeOne)
 {
     const BoxCase c{__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(376, 300), 8};
