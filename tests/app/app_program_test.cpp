@@ -313,6 +313,7 @@ TEST_F(Program, OkEscapeAndClosingEndTheProgramAndFreeEverything)
         {__LINE__, "Escape", [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
         {__LINE__, "WM_CLOSE", [](HWND h) { SendMessageA(h, WM_CLOSE, 0, 0); }, IDCANCEL},
         {__LINE__, "the close button", [](HWND h) { SendSysCommand(h, SC_CLOSE); }, IDCANCEL},
+        {__LINE__, "Alt+F4 from the system menu", [](HWND h) { SendSysCommand(h, SC_CLOSE | 0x3); }, IDCANCEL},
     };
     ScratchDir dir;
     const std::string file = dir.Write("a.dat", kTreeA);
