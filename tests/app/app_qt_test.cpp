@@ -68,8 +68,7 @@ void ClickInMenu(QMenu* menu, const QString& text)
 // Ends a run whose script got stuck: closes what is open over the main dialog, then the dialog.
 void Abandon()
 {
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
+    qt_test::CloseMenus();
     while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
         if (CWnd* main = AfxGetMainWnd(); main && dialog == qt_test::Host().WindowWidget(main->GetSafeHwnd())) {
             SendMessageA(main->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);

@@ -298,8 +298,7 @@ TEST_F(PreviewWatch, WaitsWhileTheMenuIsOpenThenReloads)
              [&] { End(); }},
         },
         [&] {
-            while (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
+            qt_test::CloseMenus();
             End();
         },
         [&] { return Seen(); });
