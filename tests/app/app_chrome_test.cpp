@@ -2,7 +2,6 @@
 // painting while minimised, the drag icon and the other system commands.
 
 #include "tests/app/app_test_support.h"
-#include "tests/support/scratch_dir.h"
 
 #include "app/main_dlg.h"
 #include "res/ostrel_resources.h"
@@ -16,17 +15,9 @@
 
 namespace {
 
-using app_test::BarDump;
-using app_test::DataFile;
-using app_test::ScriptedHost;
-using app_test::SystemMenuDump;
-using platform::testing::MenuSnapshot;
-using platform::testing::SendCommand;
-using platform::testing::SendRightClick;
-using platform::testing::SendSysCommand;
-using platform::testing::SnapshotMenu;
+using namespace app_test;
 
-class Chrome : public app_test::ProgramTest {};
+class Chrome : public ProgramTest {};
 
 // ---- [SECTION] the about box
 TEST_F(Chrome, AboutBoxOpensFromEveryPlaceAndLeavesTheDialogAsItWas)

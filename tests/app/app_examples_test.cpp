@@ -18,12 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app_test::MenuDump;
-using app_test::ScriptedHost;
-using platform::testing::MenuItemSnapshot;
-using platform::testing::MenuSnapshot;
-using platform::testing::SendCommand;
-using platform::testing::SendRightClick;
+using namespace app_test;
 
 // Every .dat file of the folder, by name: a new example is checked as soon as it is there.
 std::vector<std::string> ExampleFiles()
@@ -125,7 +120,7 @@ std::string Difference(const std::string& shown, const std::string& printed)
     }
 }
 
-class Examples : public app_test::ProgramTest {};
+class Examples : public ProgramTest {};
 
 TEST_F(Examples, EachPrintedTreeIsThePopupTheProgramBuilds)
 {
@@ -146,7 +141,7 @@ TEST_F(Examples, EachPrintedTreeIsThePopupTheProgramBuilds)
             MenuSnapshot entries = m_host.popups.back().entries;
             ASSERT_GE(entries.size(), 3u);
             const MenuSnapshot fixed(entries.end() - 3, entries.end());
-            EXPECT_EQ(MenuDump(fixed), app_test::kFixedEntries) << "below the tree";
+            EXPECT_EQ(MenuDump(fixed), kFixedEntries) << "below the tree";
             entries.resize(entries.size() - 3);
             EXPECT_EQ(Difference(MenuDump(entries), expected), "") << "the right-click popup";
         }
