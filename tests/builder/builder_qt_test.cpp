@@ -5,14 +5,13 @@
 #include "command_dialog.h"
 #include "menu/config_menu.h"
 #include "platform/afx.h"
-#include "platform/qt/qt_host.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
+#include "tests/qt/qt_test_support.h"
 #include "tests/support/scratch_dir.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,7 +26,16 @@
 
 namespace {
 
-platform::qt::QtHost* g_host = nullptr;
+using qt_test::WaitFor;
+
+// The program's resources for every test; the Qt test support's main installs the host.
+class ProgramResources final : public ::testing::Environment {
+public:
+    void SetUp() override { platform::SetResources(&ostrel::Resources()); }
+    void TearDown() override { platform::SetResources(nullptr); }
+};
+[[maybe_unused]] ::testing::Environment* const g_resources =
+    ::testing::AddGlobalTestEnvironment(new ProgramResources);
 
 const char* const kTree = "ITEM Alpha\r\n"
                           "FUNCTION message_box\r\n"
@@ -89,15 +97,6 @@ public:
 };
 TestApp theApp;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
 {
     for (QAction* action : actions) {
@@ -138,7 +137,7 @@ TEST(OstrelPopupOnQt, MenuBarShowsTheTreeWithBallsAndDeliversTheChosenCommand)
     OstrelDialog dialog;
     theApp.m_pMainWnd = &dialog;
     dialog.onShown = [](OstrelDialog& self) {
-        QMenuBar* bar = g_host->MenuBar(self.GetSafeHwnd());
+        QMenuBar* bar = qt_test::Host().MenuBar(self.GetSafeHwnd());
         ASSERT_NE(bar, nullptr);
         const QList<QAction*> top = bar->actions();
         ASSERT_EQ(top.size(), 2);
@@ -185,7 +184,7 @@ TEST(OstrelPopupOnQt, RemovingThePopupTakesItOffTheShownBar)
     OstrelDialog dialog;
     theApp.m_pMainWnd = &dialog;
     dialog.onShown = [](OstrelDialog& self) {
-        QMenuBar* bar = g_host->MenuBar(self.GetSafeHwnd());
+        QMenuBar* bar = qt_test::Host().MenuBar(self.GetSafeHwnd());
         ASSERT_NE(bar, nullptr);
         ASSERT_EQ(bar->actions().size(), 2);
         EXPECT_TRUE(self.config.RemoveFromMenuBar());
@@ -269,7 +268,7 @@ TEST_F(LargeTreeOnQt, ItemsChosenFromTheMenuBarReachOnlyTheirOwnHandler)
     dialog.onShown = [&](QtCommandDlg& self) {
         for (const command_test::ChoiceCase& c : cases) {
             SCOPED_TRACE("item " + std::to_string(c.item));
-            QMenuBar* bar = g_host->MenuBar(self.GetSafeHwnd());
+            QMenuBar* bar = qt_test::Host().MenuBar(self.GetSafeHwnd());
             ASSERT_NE(bar, nullptr);
             QMenu* ostrel = Opened(ActionNamed(bar->actions(), "Ostrel"));
             ASSERT_NE(ostrel, nullptr) << "the tree has left the menu bar";
@@ -315,8 +314,7 @@ void ChooseInPopupWhenOpen(std::vector<std::string> path)
             menu = sub;
         }
         ADD_FAILURE() << "could not walk the popup to " << path.back();
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+        qt_test::CloseMenus();
     });
 }
 
@@ -339,18 +337,3 @@ TEST_F(LargeTreeOnQt, ItemsChosenFromTheRightClickPopupReachOnlyTheirOwnHandler)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Headless unless told otherwise, also when CTest lists the tests at build time.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::qt::QtHost host(argc, argv);
-    g_host = &host;
-    platform::SetHost(&host);
-    platform::SetResources(&ostrel::Resources());
-    const int result = RUN_ALL_TESTS();
-    platform::SetHost(nullptr);
-    return result;
-}
