@@ -1,11 +1,32 @@
 #include "menu/menu_node.h"
 
 #include <cstddef>
+#include <new>
 #include <utility>
+
+#include "menu/node_pool_p.h"
+
+using ostrel::menu_detail::NODES_FROM_POOL;
+using ostrel::menu_detail::NodePool;
 
 // ---- CMenuNode -------------------------------------------------------------------------------
 
 void CMenuNode::ClearChildren() {}
+
+void* CMenuNode::operator new(std::size_t nBytes)
+{
+    if constexpr (NODES_FROM_POOL)
+        return NodePool::Allocate(nBytes);
+    return ::operator new(nBytes);
+}
+
+void CMenuNode::operator delete(void* pNode, std::size_t nBytes) noexcept
+{
+    if constexpr (NODES_FROM_POOL)
+        NodePool::Deallocate(pNode, nBytes);
+    else
+        ::operator delete(pNode);
+}
 
 std::string CMenuNode::GetName() const { return m_strName; }
 void CMenuNode::SetName(std::string strName) { m_strName = std::move(strName); }

@@ -2,6 +2,7 @@
 // The nodes of a loaded menu tree: items and separators are plain CMenuNodes, branches are
 // CMenuBranches that own their children.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@ public:
     CMenuNode(const CMenuNode&) = delete;
     CMenuNode& operator=(const CMenuNode&) = delete;
     virtual ~CMenuNode() = default;
+
+    // Nodes, branches included, come from the component's own pool (menu/node_pool_p.h): a
+    // large tree is made of millions of them, and the general heap's cost per node shows.
+    static void* operator new(std::size_t nBytes);
+    static void operator delete(void* pNode, std::size_t nBytes) noexcept;
 
     // Empties the node of children; a plain node has none, so this does nothing.
     virtual void ClearChildren();
