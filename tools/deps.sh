@@ -6,7 +6,8 @@ packages=(g++ cmake ninja-build pkg-config
           qt6-base-dev qt6-qpa-plugins
           fontconfig fonts-dejavu-core fonts-liberation)
 if [ "${1:-run}" = test ]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  # clang and its runtime (libFuzzer, the sanitizers) for the fuzzer.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
