@@ -4,8 +4,10 @@
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
 
-#include "platform/afx.h"
+#include "platform/afx_app.h"
+#include "platform/bitmaps.h"
 #include "platform/menu.h"
+#include "platform/window_menu.h"
 #include "res/resource.h"
 
 #include <string>
@@ -16,14 +18,11 @@ namespace {
 
 // ---- the three balls, loaded once and shared by every menu of the process
 
+// Released at exit, when this static goes; the platform's bitmap table is never freed, so it is
+// still there to release them into.
 class BallBitmaps {
 public:
-    BallBitmaps()
-    {
-        // The bitmap table must outlive us: touching it now makes it constructed first, so it
-        // is destroyed after this object releases its handles at exit.
-        (void)platform::LiveBitmapCount();
-    }
+    BallBitmaps() = default;
     ~BallBitmaps()
     {
         for (HBITMAP* bitmap : {&m_red, &m_orange, &m_green}) {

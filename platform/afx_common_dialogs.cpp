@@ -115,8 +115,7 @@ INT_PTR CFileDialog::DoModal()
     if (m_ofn.lpstrFile && m_ofn.nMaxFile > 0)
         request.initialName.assign(m_ofn.lpstrFile, strnlen(m_ofn.lpstrFile, m_ofn.nMaxFile));
     request.flags = m_ofn.Flags;
-    request.filter = m_ofn.lpstrFilter ? m_ofn.lpstrFilter : "";
-    request.filters = ParseFilter(request.filter);
+    request.filters = ParseFilter(m_ofn.lpstrFilter ? m_ofn.lpstrFilter : "");
     request.structSize = m_ofn.lStructSize;
     if (!host->FileDialog(request))
         return IDCANCEL;

@@ -159,7 +159,9 @@ using PRINTDLG = PRINTDLGA;
 
 class CPrintDialog {
 public:
-    // The flags are taken as given, with PD_PRINTSETUP added for the setup form.
+    // The default flags offer all pages only (no selection, no page numbers, no printing to a
+    // file), copies through the device mode. The flags are taken as given, with PD_PRINTSETUP
+    // added for the setup form; nothing asks for a printer DC, as this platform makes none.
     explicit CPrintDialog(BOOL bPrintSetupOnly,
                           DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
                                           PD_HIDEPRINTTOFILE | PD_NOSELECTION,

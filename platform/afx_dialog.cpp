@@ -2,6 +2,7 @@
 
 #include "platform/host.h"
 #include "platform/resources.h"
+#include "platform/window_menu.h"
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd)

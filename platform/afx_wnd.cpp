@@ -1,6 +1,7 @@
 #include "platform/afx_wnd.h"
 
 #include "platform/afx_app.h"
+#include "platform/window_menu.h"
 
 // ---- [SECTION] CCmdTarget
 const MessageMap* CCmdTarget::GetMessageMap() const

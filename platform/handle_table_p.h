@@ -1,7 +1,10 @@
 #pragma once
-// Private to the platform layer: the table behind menu, bitmap and icon handles. A handle's
-// value packs a kind tag, the slot's generation and the slot index, so a handle of another
-// kind, a made-up value or a handle whose slot was freed and reused all fail the lookup.
+// Private to the platform layer: the one table behind every kind of handle (menus, bitmaps,
+// icons, windows, device contexts). A handle's value packs the slot's generation (bits 63-32,
+// never 0), a kind tag (bits 31-24) and the slot index + 1 (bits 23-0, never 0), so a handle of
+// another kind, a made-up value or a handle whose slot was freed and reused all fail the lookup.
+// The low 32 bits alone still name kind and slot: a popup's handle given as a 32-bit command
+// can be matched against the handles a menu holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,16 +14,19 @@
 
 namespace platform::detail {
 
-static_assert(sizeof(std::uintptr_t) >= 8, "handles pack tag, generation and index in 64 bits");
+static_assert(sizeof(std::uintptr_t) >= 8, "handles pack generation, kind and index in 64 bits");
 
-// Distinct per handle type, so an HBITMAP passed as an HMENU is refused.
-enum class HandleKind : std::uint8_t { Menu = 0x4D, Bitmap = 0x42, Icon = 0x49 };
+// Distinct per handle type, so an HBITMAP passed as an HMENU, or an HDC as an HWND, is refused.
+enum class HandleKind : std::uint8_t { Menu = 0x4D, Bitmap = 0x42, Icon = 0x49, Window = 0x57, DeviceContext = 0x44 };
+
+// The part of a handle that survives being passed as a 32-bit value.
+inline std::uint32_t LowHandleBits(std::uintptr_t handle) { return static_cast<std::uint32_t>(handle); }
 
 template <typename T, HandleKind Kind>
 class HandleTable {
 public:
-    // Stops a runaway caller long before the index field could overflow.
-    static constexpr std::size_t kMaxSlots = std::size_t{1} << 24;
+    // The index field's capacity; a runaway caller is stopped here.
+    static constexpr std::size_t kMaxSlots = (std::size_t{1} << 24) - 1;
 
     // The new object's handle value; 0 when the table is full.
     std::uintptr_t Add(T value)
@@ -55,45 +61,58 @@ public:
         const std::optional<std::uint32_t> index = Unpack(handle);
         if (!index)
             return false;
-        Slot& slot = m_slots[*index];
-        slot.value.reset();
-        // Generation 0 is never handed out, so a wrapped counter skips it.
-        slot.generation = (slot.generation + 1) & kGenerationMask;
-        if (slot.generation == 0)
-            slot.generation = 1;
-        m_free.push_back(*index);
-        --m_live;
+        Free(*index);
         return true;
+    }
+
+    // Frees every slot whose object satisfies `pred`.
+    template <class Pred>
+    void RemoveIf(Pred pred)
+    {
+        for (std::size_t i = 0; i < m_slots.size(); ++i) {
+            if (m_slots[i].value && pred(*m_slots[i].value))
+                Free(static_cast<std::uint32_t>(i));
+        }
     }
 
     std::size_t LiveCount() const { return m_live; }
 
 private:
-    static constexpr std::uint64_t kGenerationMask = 0xFFFFFF;
-
     struct Slot {
         std::optional<T> value;
         std::uint32_t generation = 1;
     };
 
+    void Free(std::uint32_t index)
+    {
+        Slot& slot = m_slots[index];
+        slot.value.reset();
+        // Generation 0 is never handed out, so a wrapped counter skips it.
+        if (++slot.generation == 0)
+            slot.generation = 1;
+        m_free.push_back(index);
+        --m_live;
+    }
+
     static std::uintptr_t Pack(std::uint32_t index, std::uint32_t generation)
     {
-        const std::uint64_t v = (std::uint64_t{static_cast<std::uint8_t>(Kind)} << 56) |
-                                (std::uint64_t{generation} << 32) | (std::uint64_t{index} + 1);
+        const std::uint64_t v = (std::uint64_t{generation} << 32) |
+                                (std::uint64_t{static_cast<std::uint8_t>(Kind)} << 24) |
+                                (std::uint64_t{index} + 1);
         return static_cast<std::uintptr_t>(v);
     }
 
     std::optional<std::uint32_t> Unpack(std::uintptr_t handle) const
     {
         const std::uint64_t v = handle;
-        if ((v >> 56) != static_cast<std::uint8_t>(Kind))
+        if (((v >> 24) & 0xFF) != static_cast<std::uint8_t>(Kind))
             return std::nullopt;
-        const std::uint64_t low = v & 0xFFFFFFFF;
-        if (low == 0 || low > m_slots.size())
+        const std::uint64_t slotNumber = v & 0xFFFFFF;
+        if (slotNumber == 0 || slotNumber > m_slots.size())
             return std::nullopt;
-        const auto index = static_cast<std::uint32_t>(low - 1);
+        const auto index = static_cast<std::uint32_t>(slotNumber - 1);
         const Slot& slot = m_slots[index];
-        if (!slot.value || slot.generation != ((v >> 32) & kGenerationMask))
+        if (!slot.value || slot.generation != (v >> 32))
             return std::nullopt;
         return index;
     }

@@ -6,6 +6,7 @@
 #include "platform/win_types.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,8 +26,8 @@ struct FileDialogRequest {
     std::string defaultExtension;   // without the dot
     std::string initialName;
     DWORD flags = 0;                // OFN_*
-    std::string filter;             // as given: "Name|pattern|Name|pattern||"
-    // The filter split into (name, pattern) pairs; the pattern may hold several "*.x;*.y".
+    // The program's filter as CFileDialog reads it, in (name, pattern) pairs; a pattern may
+    // hold several "*.x;*.y". Empty: no filter.
     std::vector<std::pair<std::string, std::string>> filters;
     DWORD structSize = 0;           // the settings structure's size field
     std::string chosenPath;         // out: the full path when the host returns true
@@ -61,48 +62,92 @@ struct PrintDialogRequest {
     bool setupOnly = false;
     int fromPage = 0, toPage = 0, minPage = 0, maxPage = 0;
     int copies = 1;
-    DWORD chosenFlags = 0;          // out: the range the user chose (PD_SELECTION, PD_PAGENUMS)
+    DWORD chosenFlags = 0;          // out: the range chosen: PD_SELECTION, PD_PAGENUMS, 0 for all
 };
 
+// Every method is called on the user-interface thread only, by the framework, through
+// CurrentHost(). Re-entry, as both hosts (the Qt host and the scripted one) follow it:
+// - Only the modal calls (RunModal, MessageBox, the common dialogs, TrackPopup) run a loop of
+//   their own. While one runs, the host may deliver messages to any live window: sent
+//   messages for what the person does (commands, clicks, paint), and the posted ones through
+//   DispatchPostedMessages. Their handlers may call back into the framework freely, including
+//   another modal call, which nests; EndModal may then end this run or an outer one.
+// - Every other method returns at once, sends no message and starts no loop; it may read the
+//   window and menu model (GetMenu, ReadMenuEntry, WindowIcon...).
+// - A window passed in may have no record any more by the time the host looks at it, and a
+//   menu may be destroyed while a popup of it is open: both read as empty, never as a fault.
 class Host {
 public:
     virtual ~Host() = default;
 
-    // Shows the dialog window (its record names its template) and runs until EndModal is
-    // called for it; returns the value given to EndModal. The host sends WM_INITDIALOG once
-    // the window's controls and menu bar exist.
+    // ---- modal runs and popups
+
+    // Shows the dialog window (its record names its template; its menu bar and icons as the
+    // model has them) and sends it WM_INITDIALOG once its controls and menu bar exist; a
+    // nonzero answer gives the focus to its first control. Then runs until EndModal is called
+    // for it and returns the value given there; when WM_INITDIALOG already ended it, returns
+    // without showing the window. Messages posted to the window and not delivered by then may
+    // be dropped with it (the scripted host delivers them before it returns). -1 (Qt host) when the window is not a live record, its template is missing or the window
+    // is running already.
     virtual INT_PTR RunModal(HWND dialog) = 0;
+    // Ends the RunModal of that window, which returns once the current handler has returned.
+    // The first call of a run decides its result; later ones, and calls for a window that is
+    // not running, change nothing (the scripted host also fails the test for the latter).
     virtual void EndModal(HWND dialog, INT_PTR result) = 0;
 
-    virtual int MessageBox(const MessageBoxRequest& request) = 0; // IDOK when closed
-    virtual bool FileDialog(FileDialogRequest& request) = 0;      // true when confirmed
+    // Shows the popup at the screen point until the person chooses an entry or dismisses it.
+    // Returns the chosen entry's command as stored, 0 when dismissed, nullopt when the popup
+    // could not be shown (a menu that is not live, an unexpected popup in a script). Delivers
+    // nothing itself: TrackPopupMenu hands the command to PostMenuChoice.
+    virtual std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) = 0;
+
+    // ---- common dialogs and message boxes
+    // Each is modal over `owner` (or, without one, over the innermost running dialog). Texts
+    // are shown exactly as given. A dialog writes its request's out fields only when it
+    // returns true, that is when the person confirmed.
+
+    // The button pressed: IDOK, IDCANCEL, IDYES, IDNO, IDABORT, IDRETRY or IDIGNORE, as the
+    // MB_* button bits offer them. A box closed without a button answers IDCANCEL, or its only
+    // button's answer when it has just one (IDOK for a plain box).
+    virtual int MessageBox(const MessageBoxRequest& request) = 0;
+    virtual bool FileDialog(FileDialogRequest& request) = 0;
     virtual bool ColorDialog(ColorDialogRequest& request) = 0;
     virtual bool FontDialog(FontDialogRequest& request) = 0;
     virtual bool PrintDialog(PrintDialogRequest& request) = 0;
 
-    // Shows the popup at the screen point until the user chooses or dismisses; returns the
-    // chosen command or 0. The framework posts the command to the owner afterwards.
-    virtual UINT TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) = 0;
+    // ---- window system
 
+    // The window's menu bar was set or changed (SetMenu, DrawMenuBar): show it anew if the
+    // window is shown. Also called for windows the host does not show; it ignores those.
     virtual void MenuBarChanged(HWND window) = 0;
+    // The window's big or small icon changed (WM_SETICON).
     virtual void IconChanged(HWND window) = 0;
-    // A message was posted; the host calls DispatchPostedMessages from its loop soon.
+    // A message was posted. The host must not deliver it now, inside PostMessageA: it calls
+    // DispatchPostedMessages from its loop soon (the scripted host at its script's steps).
     virtual void MessagePosted() = 0;
     // Default processing of the system commands the framework does not handle itself
-    // (SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE).
+    // (SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE), called from DefDlgProcA inside
+    // the window's handler. Starts what the command asks (a move, minimising) and returns
+    // without waiting for it to end.
     virtual void SystemCommand(HWND window, UINT command) = 0;
 
+    // Geometry in pixels, for a window the host shows; a window it does not show answers an
+    // empty rectangle, the point (0, 0) and false (the scripted host answers its settings).
     virtual RECT WindowRect(HWND window) = 0;  // screen coordinates, frame included
     virtual RECT ClientRect(HWND window) = 0;  // client coordinates: left and top are 0
     virtual POINT ClientOrigin(HWND window) = 0; // screen position of the client area's corner
     virtual bool IsIconic(HWND window) = 0;
+    // GetSystemMetrics' and GetDeviceCaps' answers (for the screen); 0 for an index the host
+    // does not know.
     virtual int SystemMetric(int index) = 0;
     virtual int DeviceCaps(int index) = 0;
-    // Draws while the window handles WM_PAINT (or through a client DC).
+    // Draws the (live) icon with its top left corner at the client point. Only while the window
+    // handles WM_PAINT does anything show; at other times the Qt host draws nothing.
     virtual void DrawIcon(HWND window, int x, int y, HICON icon) = 0;
 };
 
-// The host all framework calls go to; null makes every modal call fail (IDCANCEL, false, 0).
+// The host all framework calls go to; null makes every modal call fail (IDCANCEL, false, 0)
+// and every question unanswered. The host must stay alive while it is installed.
 void SetHost(Host* host);
 Host* CurrentHost();
 

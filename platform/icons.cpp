@@ -1,10 +1,10 @@
-// Icons loaded from the resources. As on the original platform, loading the same icon resource
-// again gives the same shared handle, so a dialog may load its icon freely; DestroyIcon still
-// releases it, and the next load decodes it afresh.
+// Icons loaded from the resources, one shared handle per resource, so a dialog may load its
+// icon freely; after DestroyIcon the next load decodes it afresh.
 
-#include "platform/window.h"
+#include "platform/icons.h"
 
 #include "platform/handle_table_p.h"
+#include "platform/resources.h"
 
 #include <algorithm>
 #include <map>

@@ -2,7 +2,7 @@
 // whose images are bitmaps with an AND mask. Every read goes through a bounds-checked reader,
 // and every size taken from a header is checked against the bytes actually there before use.
 
-#include "platform/resources.h"
+#include "platform/images.h"
 
 #include <array>
 #include <cstring>

@@ -4,7 +4,9 @@
 
 #include "platform/menu.h"
 
+#include "platform/bitmaps.h"
 #include "platform/handle_table_p.h"
+#include "platform/resources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,7 +39,10 @@ struct Menu {
 
 // The flags an entry keeps; MF_BYPOSITION only says how the call addressed it.
 constexpr UINT kStoredFlags = MF_GRAYED | MF_DISABLED | MF_BITMAP | MF_CHECKED | MF_POPUP |
-                              MF_MENUBARBREAK | MF_MENUBREAK | MF_OWNERDRAW | MF_SEPARATOR;
+                              MF_MENUBARBREAK | MF_MENUBREAK | MF_HILITE | MF_OWNERDRAW |
+                              MF_SEPARATOR | MF_DEFAULT;
+// What a separator reads as, whatever was set on it: it can never be chosen.
+constexpr UINT kSeparatorState = MF_SEPARATOR | MF_GRAYED | MF_DISABLED;
 
 // Each menu sits behind a pointer, so the table growing moves pointers, not entry lists.
 class MenuTable {
@@ -103,6 +108,9 @@ std::optional<Located> FindByCommand(std::uintptr_t root, UINT command)
         const std::size_t index = frame.next++;
         const Entry& entry = menu->entries[index];
         if (entry.flags & MF_POPUP) {
+            // A popup's entry answers to its handle cut to 32 bits, as a 32-bit id would be.
+            if (platform::detail::LowHandleBits(entry.popup) == command)
+                return Located{menu, frame.menu, index};
             // Only a popup with several holders can be reached twice; only those are remembered.
             const Menu* popup = Menus().Find(entry.popup);
             if (popup && (popup->holders.size() < 2 || seen.insert(entry.popup).second))
@@ -241,8 +249,11 @@ BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup,
 
     Entry entry;
     entry.flags = flags & kStoredFlags;
-    if (flags & MF_SEPARATOR) {
-        entry.flags &= ~(MF_POPUP | MF_CHECKED);
+    // A text entry without its text is a separator, as on the original platform.
+    const bool separator = (flags & MF_SEPARATOR) || (!(flags & (MF_POPUP | MF_BITMAP | MF_OWNERDRAW)) && !text);
+    if (separator) {
+        entry.flags = (entry.flags & ~(MF_POPUP | MF_CHECKED)) | MF_SEPARATOR;
+        entry.command = static_cast<UINT>(idOrPopup); // kept, though nothing can choose it
     } else {
         if (text)
             entry.text = text;
@@ -325,9 +336,9 @@ int GetMenuStringA(MenuHandle menu, UINT item, char* buffer, int maxCount, UINT 
     if (!at)
         return 0;
     const std::string& text = at->entry().text;
-    if (!buffer)
+    if (!buffer || maxCount == 0)
         return static_cast<int>(text.size());
-    if (maxCount <= 0)
+    if (maxCount < 0)
         return 0;
     const std::size_t n = std::min(text.size(), static_cast<std::size_t>(maxCount) - 1);
     std::memcpy(buffer, text.data(), n);
@@ -338,7 +349,20 @@ int GetMenuStringA(MenuHandle menu, UINT item, char* buffer, int maxCount, UINT 
 UINT GetMenuState(MenuHandle menu, UINT item, UINT flags)
 {
     const std::optional<Located> at = Locate(menu, item, flags);
-    return at ? at->entry().flags : UINT(-1);
+    if (!at)
+        return UINT(-1);
+    const Entry& entry = at->entry();
+    if (entry.flags & MF_SEPARATOR)
+        return entry.flags | kSeparatorState;
+    if (entry.flags & MF_POPUP) {
+        // The popup's entry count above the low byte of flags; not cut to the one byte the
+        // original platform documents, so a long popup still reads right.
+        const Menu* popup = Menus().Find(entry.popup);
+        // Held below 0xFFFFFE so no count can make the failure value.
+        const auto count = static_cast<UINT>(std::min<std::size_t>(popup ? popup->entries.size() : 0, 0xFFFFFE));
+        return (count << 8) | (entry.flags & 0xFF);
+    }
+    return entry.flags;
 }
 
 // ---- [SECTION] marks and state
@@ -372,7 +396,7 @@ BOOL EnableMenuItem(MenuHandle menu, UINT item, UINT enable)
     if (!at)
         return -1;
     Entry& entry = at->entry();
-    const UINT previous = entry.flags & (MF_GRAYED | MF_DISABLED);
+    const UINT previous = (entry.flags & MF_SEPARATOR) ? (MF_GRAYED | MF_DISABLED) : entry.flags & (MF_GRAYED | MF_DISABLED);
     entry.flags = (entry.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
     return static_cast<BOOL>(previous);
 }

@@ -3,7 +3,6 @@
 // first looks it up; a null, destroyed or made-up handle gives the failure result named on
 // the call and changes nothing.
 
-#include "platform/resources.h"
 #include "platform/win_types.h"
 
 #include <cstddef>
@@ -24,9 +23,11 @@ BOOL IsMenu(MenuHandle menu);
 // With MF_BYPOSITION the new entry stands before the one that held `position`; a position at
 // or past the end appends. MF_POPUP takes the popup's handle in `idOrPopup`, and the menu
 // then owns that popup. A popup may be held by several menus at once (while it moves from one
-// to another); destroying any of them destroys it. MF_SEPARATOR ignores id and text. FALSE for
-// a bad handle, for a popup that is not a live menu, or for a popup that would come to hold
-// itself. Without MF_BYPOSITION the position is a command, found in nested popups too.
+// to another); destroying any of them destroys it. MF_SEPARATOR keeps the id and ignores the
+// text; MF_STRING with a null text makes a separator too. MF_HILITE and MF_DEFAULT are kept as
+// given. FALSE for a bad handle, for a popup that is not a live menu, or for a popup that
+// would come to hold itself. Without MF_BYPOSITION the position is a command, found in nested
+// popups too; a popup's entry answers to the popup's handle cut to 32 bits.
 BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text);
 BOOL AppendMenuA(MenuHandle menu, UINT flags, UINT_PTR idOrPopup, const char* text);
 // Takes the entry out; a popup it held stays alive and is owned by nobody again.
@@ -39,13 +40,17 @@ BOOL DeleteMenu(MenuHandle menu, UINT position, UINT flags);
 int GetMenuItemCount(MenuHandle menu);
 // The popup of the entry at `position`, null when the entry holds none or does not exist.
 MenuHandle GetSubMenu(MenuHandle menu, int position);
-// Command of the entry at `position`; (UINT)-1 for a popup, a bad handle or position.
+// Command of the entry at `position` (a separator's id too); (UINT)-1 for a popup, a bad handle
+// or position.
 UINT GetMenuItemID(MenuHandle menu, int position);
 // Copies the entry's text (at most maxCount - 1 bytes, always terminated when maxCount > 0)
-// and returns the number of bytes copied; with a null buffer returns the full length.
-// 0 when the entry does not exist.
+// and returns the number of bytes copied; with a null buffer or a maxCount of 0 returns the
+// full length and writes nothing. 0 when the entry does not exist or maxCount is negative.
 int GetMenuStringA(MenuHandle menu, UINT item, char* buffer, int maxCount, UINT flags);
-// The entry's flags (MF_CHECKED, MF_GRAYED, MF_POPUP, MF_SEPARATOR, ...); (UINT)-1 when absent.
+// The entry's flags as the original platform reads them (MF_CHECKED, MF_GRAYED, MF_HILITE,
+// MF_DEFAULT, ...): a separator reads as MF_SEPARATOR | MF_GRAYED | MF_DISABLED; a popup's
+// entry carries its flags' low byte and, above it, the number of entries of the popup.
+// (UINT)-1 when absent.
 UINT GetMenuState(MenuHandle menu, UINT item, UINT flags);
 
 // ---- marks and state
@@ -57,32 +62,17 @@ DWORD CheckMenuItem(MenuHandle menu, UINT item, UINT check);
 // Returns the previous enable state (MF_ENABLED, MF_GRAYED, MF_DISABLED), or -1 when absent.
 BOOL EnableMenuItem(MenuHandle menu, UINT item, UINT enable);
 
-// ---- resources
+// ---- menus from templates
 // A new menu built from the menu template with that number, owned by the caller; null when the
 // current resources hold no such template.
 MenuHandle LoadMenuA(int resourceId);
-// A bitmap from the current resources; null when there is none. Released by DeleteObject.
-HBITMAP LoadBitmapA(int resourceId);
-BOOL DeleteObject(HBITMAP bitmap);
-
-// ---- window menus (implemented with the window table)
-MenuHandle GetMenu(HWND window);
-BOOL SetMenu(HWND window, MenuHandle menu);
-// The window's own system menu; created on first use with the standard entries.
-MenuHandle GetSystemMenu(HWND window, BOOL revert);
-// Tells the host that the window's menu bar changed, so it is shown anew.
-BOOL DrawMenuBar(HWND window);
-// Shows the popup at the screen position until the user chooses or dismisses it. A chosen
-// entry's command is posted to `owner` as WM_COMMAND and arrives after this call has returned;
-// with TPM_RETURNCMD it is returned instead. FALSE / 0 when nothing was chosen.
-BOOL TrackPopupMenu(MenuHandle menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* ignored);
 
 namespace platform {
 
 // Read-back of the model, for hosts that show menus and for tests.
 struct MenuEntry {
     UINT flags = 0;          // MF_* bits as stored: MF_POPUP, MF_SEPARATOR, MF_CHECKED, MF_GRAYED...
-    UINT command = 0;        // 0 for popups and separators
+    UINT command = 0;        // 0 for popups; a separator's is kept but means nothing
     MenuHandle popup = nullptr;
     std::string text;
     HBITMAP uncheckedBitmap = nullptr;
@@ -99,9 +89,5 @@ std::optional<MenuEntry> ReadMenuEntry(MenuHandle menu, int position);
 bool IsMenuBar(MenuHandle menu);
 // How many menus are alive: a test's check that nothing leaked or was destroyed too early.
 std::size_t LiveMenuCount();
-
-// The pixels of a loaded bitmap; null for a bad handle.
-const Image* ReadBitmap(HBITMAP bitmap);
-std::size_t LiveBitmapCount();
 
 } // namespace platform

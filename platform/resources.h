@@ -77,15 +77,4 @@ std::optional<std::string> FindString(int id);
 const ImageResource* FindBitmapResource(int id);
 const ImageResource* FindIconResource(int id);
 
-// Decoded picture, top row first, each pixel 0xAARRGGBB.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-// Decodes an uncompressed Windows bitmap file (1, 4, 8, 24 or 32 bits); nullopt when malformed.
-std::optional<Image> DecodeBitmapFile(std::span<const unsigned char> bytes);
-// Decodes the first image of an icon file (BMP-encoded, with its AND mask); nullopt when malformed.
-std::optional<Image> DecodeIconFile(std::span<const unsigned char> bytes);
-
 } // namespace platform

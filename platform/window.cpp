@@ -2,97 +2,21 @@
 
 #include "platform/window.h"
 
+#include "platform/handle_table_p.h"
 #include "platform/host.h"
+#include "platform/icons.h"
 #include "platform/menu.h"
 #include "platform/window_p.h"
 
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <limits>
-#include <optional>
-#include <utility>
-#include <vector>
 
 namespace {
 
-// ---- [SECTION] handle tables
-// A handle packs a slot index (low bits, +1 so that no handle is null) and the slot's
-// generation (high bits, never 0). Destroying a record bumps the generation, so an old handle
-// to a reused slot is found dead; a made-up value almost always names a missing slot or a
-// wrong generation.
-template <class Record>
-class HandleTable {
-public:
-    static constexpr unsigned kIndexBits = 20;
-    static constexpr std::uintptr_t kIndexMask = (std::uintptr_t{1} << kIndexBits) - 1;
-    static constexpr std::uintptr_t kMaxGeneration =
-        std::min<std::uintptr_t>(std::numeric_limits<std::uintptr_t>::max() >> kIndexBits,
-                                 std::uintptr_t{0x7FFFFFFF});
-
-    // 0 when every slot is taken.
-    std::uintptr_t Add(Record record)
-    {
-        std::size_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-        } else {
-            if (slots_.size() >= kIndexMask)
-                return 0;
-            index = slots_.size();
-            slots_.emplace_back();
-        }
-        slots_[index].record = std::move(record);
-        ++live_;
-        return (slots_[index].generation << kIndexBits) | (index + 1);
-    }
-
-    Record* Find(std::uintptr_t handle)
-    {
-        const std::uintptr_t low = handle & kIndexMask;
-        if (low == 0 || low > slots_.size())
-            return nullptr;
-        Slot& slot = slots_[low - 1];
-        if ((handle >> kIndexBits) != slot.generation || !slot.record)
-            return nullptr;
-        return &*slot.record;
-    }
-
-    bool Remove(std::uintptr_t handle)
-    {
-        if (!Find(handle))
-            return false;
-        const std::size_t index = (handle & kIndexMask) - 1;
-        Slot& slot = slots_[index];
-        slot.record.reset();
-        slot.generation = slot.generation % kMaxGeneration + 1;
-        free_.push_back(index);
-        --live_;
-        return true;
-    }
-
-    template <class Pred>
-    void RemoveIf(Pred pred)
-    {
-        for (std::size_t i = 0; i < slots_.size(); ++i) {
-            if (slots_[i].record && pred(*slots_[i].record))
-                Remove((slots_[i].generation << kIndexBits) | (i + 1));
-        }
-    }
-
-    std::size_t LiveCount() const { return live_; }
-
-private:
-    struct Slot {
-        std::uintptr_t generation = 1;
-        std::optional<Record> record;
-    };
-    std::vector<Slot> slots_;
-    std::vector<std::size_t> free_;
-    std::size_t live_ = 0;
-};
+using platform::detail::HandleKind;
+using platform::detail::HandleTable;
 
 struct DeviceContext {
     HWND window = nullptr; // null: the screen
@@ -107,15 +31,16 @@ struct PostedMessage {
 };
 
 struct State {
-    HandleTable<platform::detail::WindowRecord> windows;
-    HandleTable<DeviceContext> dcs;
+    HandleTable<platform::detail::WindowRecord, HandleKind::Window> windows;
+    HandleTable<DeviceContext, HandleKind::DeviceContext> dcs;
     std::deque<PostedMessage> posted;
 };
 
+// Never freed: other statics (a window object of the program's) may still go away at exit.
 State& state()
 {
-    static State s;
-    return s;
+    static auto* s = new State();
+    return *s;
 }
 
 std::uintptr_t Bits(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }

@@ -3,7 +3,6 @@
 // that routes messages to its target (a CWnd of the framework); hosts show it and answer the
 // geometry questions. Bad handles give the failure result named on the call.
 
-#include "platform/resources.h"
 #include "platform/win_types.h"
 
 #include <cstddef>
@@ -36,9 +35,6 @@ std::size_t LiveWindowCount();
 // whether any was delivered. Hosts call it from their loop after MessagePosted.
 bool DispatchPostedMessages();
 
-// The pixels of a loaded icon; null for a bad handle.
-const Image* ReadIcon(HICON icon);
-
 } // namespace platform
 
 // Synchronous delivery to the window's target; 0 for a bad handle.
@@ -60,10 +56,6 @@ BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL IsIconic(HWND window);
 int GetSystemMetrics(int index);
-
-// Icons from the current resources; null when there is none.
-HICON LoadIconA(int resourceId);
-BOOL DestroyIcon(HICON icon);
 
 // Device contexts belong to a window; drawing goes to the host. GetDC(nullptr) gives a DC of
 // the screen, which answers GetDeviceCaps but draws nothing. Null for a bad handle.

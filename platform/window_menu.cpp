@@ -1,5 +1,7 @@
 // The menus that belong to a window: its menu bar, its system menu, and popups tracked for it.
 
+#include "platform/window_menu.h"
+
 #include "platform/host.h"
 #include "platform/menu.h"
 #include "platform/window.h"
@@ -7,25 +9,30 @@
 
 namespace {
 
-// The standard entries, each kept only when the window's style offers what it does.
+// The standard entries, each grayed when the window's style does not allow what it does. The
+// style's WS_MINIMIZE and WS_MAXIMIZE stand for the state the window was made in.
 MenuHandle BuildSystemMenu(DWORD style)
 {
     MenuHandle menu = CreatePopupMenu();
     if (!menu)
         return nullptr;
-    const bool minimizeBox = (style & WS_MINIMIZEBOX) != 0;
-    const bool maximizeBox = (style & WS_MAXIMIZEBOX) != 0;
-    if (minimizeBox || maximizeBox)
-        AppendMenuA(menu, MF_STRING, SC_RESTORE, "&Restore");
-    AppendMenuA(menu, MF_STRING, SC_MOVE, "&Move");
-    if (style & WS_THICKFRAME)
-        AppendMenuA(menu, MF_STRING, SC_SIZE, "&Size");
-    if (minimizeBox)
-        AppendMenuA(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
-    if (maximizeBox)
-        AppendMenuA(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+    const bool minimized = (style & WS_MINIMIZE) != 0;
+    const bool maximized = (style & WS_MAXIMIZE) != 0;
+    const struct {
+        UINT command;
+        const char* text;
+        bool allowed;
+    } entries[] = {
+        {SC_RESTORE, "&Restore", minimized || maximized},
+        {SC_MOVE, "&Move", !maximized},
+        {SC_SIZE, "&Size", (style & WS_THICKFRAME) && !minimized && !maximized},
+        {SC_MINIMIZE, "Mi&nimize", (style & WS_MINIMIZEBOX) && !minimized},
+        {SC_MAXIMIZE, "Ma&ximize", (style & WS_MAXIMIZEBOX) && !maximized},
+    };
+    for (const auto& entry : entries)
+        AppendMenuA(menu, MF_STRING | (entry.allowed ? MF_ENABLED : MF_GRAYED), entry.command, entry.text);
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+    AppendMenuA(menu, MF_STRING | MF_DEFAULT, SC_CLOSE, "&Close\tAlt+F4");
     return menu;
 }
 
@@ -87,14 +94,27 @@ BOOL TrackPopupMenu(MenuHandle menu, UINT flags, int x, int y, int /*reserved*/,
     platform::Host* host = platform::CurrentHost();
     if (!host || !IsMenu(menu) || !platform::IsWindow(owner))
         return FALSE;
-    const UINT command = host->TrackPopup(menu, flags, POINT{x, y}, owner);
+    const std::optional<UINT> chosen = host->TrackPopup(menu, flags, POINT{x, y}, owner);
     if (flags & TPM_RETURNCMD)
-        return static_cast<BOOL>(command);
-    if (command == 0)
+        return static_cast<BOOL>(chosen.value_or(0));
+    if (!chosen)
         return FALSE;
-    // Posted, not sent: the caller (often a WM_RBUTTONDOWN handler) finishes and frees the
-    // popup before the command is handled, as on the original platform.
-    if (!(flags & TPM_NONOTIFY))
-        PostMessageA(owner, WM_COMMAND, command, 0);
-    return TRUE;
+    if (*chosen != 0 && !(flags & TPM_NONOTIFY))
+        platform::PostMenuChoice(owner, platform::MenuChoice::Command, *chosen);
+    return TRUE; // shown, whether or not anything was chosen
 }
+
+namespace platform {
+
+bool PostMenuChoice(HWND owner, MenuChoice choice, UINT command)
+{
+    // Cut to its low word, 0x10001 would arrive as IDOK: better nothing than another command.
+    if (command > 0xFFFF)
+        return false;
+    // Posted, not sent: the caller (often a WM_RBUTTONDOWN handler tracking a popup) finishes
+    // and frees the menu before the command is handled, as on the original platform.
+    const UINT message = choice == MenuChoice::SysCommand ? WM_SYSCOMMAND : WM_COMMAND;
+    return PostMessageA(owner, message, command, 0) != FALSE;
+}
+
+} // namespace platform

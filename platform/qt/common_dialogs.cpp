@@ -23,24 +23,6 @@ namespace platform::qt {
 
 namespace {
 
-// Message-box buttons and results, and print-dialog bits, that only this file reads.
-constexpr UINT MB_TYPEMASK = 0x0000000F;
-constexpr UINT MB_OKCANCEL = 0x00000001;
-constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
-constexpr UINT MB_YESNOCANCEL = 0x00000003;
-constexpr UINT MB_YESNO = 0x00000004;
-constexpr UINT MB_RETRYCANCEL = 0x00000005;
-constexpr UINT MB_DEFMASK = 0x00000F00;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
-constexpr DWORD PD_NOPAGENUMS = 0x00000008;
-constexpr DWORD PD_DISABLEPRINTTOFILE = 0x00080000;
-constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
-constexpr DWORD PD_CURRENTPAGE = 0x00400000;
-
 // ---- file filters
 
 // Windows patterns are ';'-separated, Qt's space-separated; "*.*" means every file there,
@@ -55,32 +37,6 @@ QString QtPatterns(const QString& patterns)
         out.append(pattern == u"*.*" ? QStringLiteral("*") : pattern);
     }
     return out.join(u' ');
-}
-
-std::vector<std::pair<std::string, std::string>> FilterPairs(const FileDialogRequest& request)
-{
-    if (!request.filters.empty())
-        return request.filters;
-    // Only the raw "Name|pattern|...||" string came: split it the way the framework would.
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : request.filter) {
-        if (c == '|') {
-            parts.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(c);
-        }
-    }
-    if (!current.empty())
-        parts.push_back(current);
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].empty())
-            break;
-        pairs.emplace_back(parts[i], parts[i + 1]);
-    }
-    return pairs;
 }
 
 QString NameFilter(const QString& name, const QString& rawPatterns)
@@ -168,7 +124,7 @@ int RunMessageBox(const MessageBoxRequest& request, QWidget* parent)
 QStringList NameFilters(const FileDialogRequest& request)
 {
     QStringList filters;
-    for (const auto& [name, patterns] : FilterPairs(request))
+    for (const auto& [name, patterns] : request.filters)
         filters.append(NameFilter(FromBytes(name), FromBytes(patterns)));
     return filters;
 }

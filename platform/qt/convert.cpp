@@ -1,12 +1,15 @@
 #include "platform/qt/convert_p.h"
 
-#include "platform/menu.h"
-#include "platform/window.h"
+#include "platform/bitmaps.h"
+#include "platform/icons.h"
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QStringDecoder>
 
 #include <array>
+#include <cstdint>
+#include <unordered_map>
 
 namespace platform::qt {
 
@@ -29,7 +32,8 @@ QString FromBytes(const std::string& bytes)
         return text;
     text.clear();
     text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (unsigned char c : bytes) {
+    for (char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c >= 0x80 && c < 0xA0) {
             char16_t u = kCp1252High[c - 0x80];
             text.append(QChar(u ? u : char16_t(0xFFFD)));
@@ -57,10 +61,57 @@ QImage ToQImage(const Image* image)
     return view.copy();
 }
 
+namespace {
+
+struct SharedIcon {
+    const Image* image = nullptr; // what the handle stood for when the icon was made
+    QIcon icon;
+};
+
+// Handle values are not handed out again, but a dead handle's entry is useless: the map is
+// swept of them when it grows, and emptied with the application, before its pixmaps would
+// outlive it.
+std::unordered_map<std::uintptr_t, SharedIcon>& SharedIcons()
+{
+    static std::unordered_map<std::uintptr_t, SharedIcon> icons;
+    return icons;
+}
+
+bool g_sharedIconsRegistered = false;
+
+void DropSharedIcons()
+{
+    SharedIcons().clear();
+    g_sharedIconsRegistered = false;
+}
+
+constexpr std::size_t kSweepAbove = 64;
+
+} // namespace
+
 QIcon BitmapIcon(HBITMAP bitmap)
 {
-    QImage image = ToQImage(platform::ReadBitmap(bitmap));
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+    const Image* image = platform::ReadBitmap(bitmap);
+    if (!image)
+        return {};
+    auto& icons = SharedIcons();
+    const auto key = reinterpret_cast<std::uintptr_t>(bitmap);
+    if (auto it = icons.find(key); it != icons.end() && it->second.image == image)
+        return it->second.icon;
+    const QImage picture = ToQImage(image);
+    if (picture.isNull())
+        return {};
+    if (icons.size() >= kSweepAbove)
+        std::erase_if(icons, [](const auto& item) {
+            return platform::ReadBitmap(reinterpret_cast<HBITMAP>(item.first)) != item.second.image;
+        });
+    if (!g_sharedIconsRegistered) {
+        qAddPostRoutine(DropSharedIcons);
+        g_sharedIconsRegistered = true;
+    }
+    QIcon icon(QPixmap::fromImage(picture));
+    icons.insert_or_assign(key, SharedIcon{image, icon});
+    return icon;
 }
 
 QImage IconImage(HICON icon) { return ToQImage(platform::ReadIcon(icon)); }

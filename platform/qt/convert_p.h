@@ -1,7 +1,7 @@
 #pragma once
 // Private to the Qt host: conversions between the platform layer's data and Qt's.
 
-#include "platform/resources.h"
+#include "platform/images.h"
 #include "platform/win_types.h"
 
 #include <QFont>
@@ -21,6 +21,9 @@ std::string ToBytes(const QString& text);
 
 // A copy of the decoded picture; a null image for a null or inconsistent one.
 QImage ToQImage(const Image* image);
+// The bitmap as an icon, made once per bitmap while the application lives: every entry that
+// shows it shares one QIcon (the same cacheKey), so Qt keeps one pixmap of it. Null for a bad
+// handle or picture.
 QIcon BitmapIcon(HBITMAP bitmap);
 QImage IconImage(HICON icon);
 

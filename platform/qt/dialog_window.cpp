@@ -1,9 +1,11 @@
 #include "platform/qt/dialog_window_p.h"
 
+#include "platform/images.h"
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
 #include "platform/qt/model_menu_p.h"
 #include "platform/window.h"
+#include "platform/window_menu.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -124,9 +126,17 @@ DialogWindow::DialogWindow(HWND window, const DialogTemplate& dialogTemplate, QW
     Relayout();
 
     if (dialogTemplate.style & WS_SYSMENU) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-        connect(shortcut, &QShortcut::activated, this, [this] { ShowSystemMenu(); });
+        // Most desktops take Alt+Space for their own window menu before it gets here; Alt+Hyphen
+        // still reaches the program's.
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Minus}) {
+            auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
+            connect(shortcut, &QShortcut::activated, this, [this] { ShowSystemMenu(); });
+        }
     }
+    // A window manager turns Alt+F4 into a close request; without one the key arrives here, and
+    // it does what the system menu's Close promises.
+    auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(close, &QShortcut::activated, this, [this] { SendMessageA(m_window, WM_SYSCOMMAND, SC_CLOSE, 0); });
 }
 
 QRect DialogWindow::ToPixels(int x, int y, int cx, int cy) const

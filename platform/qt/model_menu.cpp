@@ -2,33 +2,38 @@
 
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
-#include "platform/window.h"
+#include "platform/window_menu.h"
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace platform::qt {
 
 namespace {
 
-// Remembers the command on the action itself; the model may change before the action fires.
-const char* const kCommandProperty = "ostrelCommand";
-
+// The platform posts it, so the handler (often a modal dialog) runs after the menu has closed
+// and Qt has finished with the action that fired.
 void Deliver(HWND owner, MenuDelivery delivery, UINT command)
 {
-    // Posted, not sent: the handler (often a modal dialog) then runs after the menu has closed
-    // and Qt has finished with the action that fired.
     if (delivery == MenuDelivery::PostCommand)
-        PostMessageA(owner, WM_COMMAND, command, 0);
+        PostMenuChoice(owner, MenuChoice::Command, command);
     else if (delivery == MenuDelivery::PostSysCommand)
-        PostMessageA(owner, WM_SYSCOMMAND, command, 0);
+        PostMenuChoice(owner, MenuChoice::SysCommand, command);
 }
 
-// Text, marks and state shared by menu and menu-bar entries. A tab in the text is left in: Qt
-// menus show what follows it in the shortcut column, as Windows does.
+// Marks and state shared by menu and menu-bar entries; the text is the action's from its
+// construction. A tab in the text is left in: Qt menus show what follows it in the shortcut
+// column, as Windows does. The command is remembered on the action itself, since the model may
+// change before the action fires.
 void ApplyEntry(QAction* action, const MenuEntry& entry)
 {
-    action->setText(FromBytes(entry.text));
     action->setEnabled(entry.IsEnabled());
     if (entry.uncheckedBitmap || entry.checkedBitmap) {
         // Bitmaps replace the check mark; a null one for the current state shows nothing.
@@ -38,7 +43,7 @@ void ApplyEntry(QAction* action, const MenuEntry& entry)
         action->setCheckable(entry.IsChecked());
         action->setChecked(entry.IsChecked());
     }
-    action->setProperty(kCommandProperty, QVariant::fromValue<uint>(entry.command));
+    action->setData(QVariant::fromValue<uint>(entry.command));
 }
 
 void DropOldMenus(QWidget* parent)
@@ -50,18 +55,61 @@ void DropOldMenus(QWidget* parent)
     }
 }
 
+// Menus taller than the screen scroll, with arrows at both ends, as they do on Windows; Qt's
+// default lays them out in columns that run off the screen.
+class ScrollingMenuStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_Menu_Scrollable)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
+
+QStyle* MenuStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new ScrollingMenuStyle(QApplication::style()->name());
+        // Goes with the application, after every menu that uses it.
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
+
+QRect AvailableGeometry(const QWidget* widget)
+{
+    const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 } // namespace
 
-// ---- ModelMenu
+// ---- [SECTION] ModelMenu
 
 ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent)
     : QMenu(parent), m_menu(menu), m_owner(owner), m_delivery(delivery)
 {
+    setStyle(MenuStyle());
+    // Submenus of a menu that no other menu opened go the way the text reads first.
+    m_opensLeft = isRightToLeft();
     connect(this, &QMenu::aboutToShow, this, [this] { Rebuild(); });
+    // One connection for all entries, not one an entry: thousands of them cost when the menu
+    // opens. Qt tells every menu up the chain; the one that holds the entry delivers it.
+    if (m_delivery != MenuDelivery::ReturnOnly)
+        connect(this, &QMenu::triggered, this, [this](QAction* action) {
+            if (action->parent() == this && !action->menu())
+                Deliver(m_owner, m_delivery, ActionCommand(action));
+        });
 }
 
 void ModelMenu::Rebuild()
 {
+    setDefaultAction(nullptr);
     clear();
     DropOldMenus(this);
     const int count = GetMenuItemCount(m_menu);
@@ -85,27 +133,107 @@ void ModelMenu::AddEntry(int position)
         action->setEnabled(entry->IsEnabled());
         if (entry->uncheckedBitmap || entry->checkedBitmap)
             action->setIcon(BitmapIcon(entry->IsChecked() ? entry->checkedBitmap : entry->uncheckedBitmap));
+        if (entry->flags & MF_DEFAULT)
+            setDefaultAction(action);
         return;
     }
-    QAction* action = addAction(QString());
+    // Made whole before it joins the menu: each change after that is an event to the menu,
+    // which counts in a popup of thousands of entries.
+    auto* action = new QAction(FromBytes(entry->text), this);
     ApplyEntry(action, *entry);
-    if (m_delivery != MenuDelivery::ReturnOnly) {
-        const HWND owner = m_owner;
-        const MenuDelivery delivery = m_delivery;
-        const UINT command = entry->command;
-        connect(action, &QAction::triggered, action, [owner, delivery, command] { Deliver(owner, delivery, command); });
-    }
+    addAction(action);
+    // Qt's style shows the default entry in bold, as Windows does.
+    if (entry->flags & MF_DEFAULT)
+        setDefaultAction(action);
+}
+
+void ModelMenu::showEvent(QShowEvent* event)
+{
+    QMenu::showEvent(event);
+    PlaceBesideParent();
+    PlaceBesideBar();
+}
+
+void ModelMenu::PlaceBesideBar()
+{
+    auto* bar = qobject_cast<QMenuBar*>(parentWidget());
+    if (!bar || bar->activeAction() != menuAction())
+        return;
+    const QRect screen = AvailableGeometry(bar);
+    const QRect title = bar->actionGeometry(menuAction()).translated(bar->mapToGlobal(QPoint(0, 0)));
+    const QRect placed = geometry();
+    // With no room below, Qt moves the popup up over its own title; it opens upwards instead
+    // where it fits there whole. One taller than either side keeps Qt's place and height:
+    // Qt grows a shortened scrolling menu back over the title as soon as it scrolls.
+    if (!screen.isEmpty() && placed.intersects(title) && placed.height() <= title.top() - screen.top())
+        move(placed.x(), title.top() - placed.height());
+}
+
+void ModelMenu::PlaceBesideParent()
+{
+    // Only a submenu its parent entry opened; Qt placed it before its entries were built.
+    auto* parent = dynamic_cast<ModelMenu*>(parentWidget());
+    if (!parent || !parent->isVisible() || parent->activeAction() != menuAction())
+        return;
+    const QRect screen = AvailableGeometry(parent);
+    if (screen.isEmpty())
+        return;
+    const QRect beside = parent->geometry();
+    const QRect entry = parent->actionGeometry(menuAction()).translated(beside.topLeft());
+    const QSize extent = size();
+    // The style's overlap (negative: the frames overlap) as Qt uses it.
+    const int overlap = style()->pixelMetric(QStyle::PM_SubMenuOverlap, nullptr, this);
+    const int right = beside.right() + 1 + overlap;
+    const int left = beside.left() - extent.width() - overlap;
+    const bool fitsRight = right + extent.width() <= screen.right() + 1;
+    const bool fitsLeft = left >= screen.left();
+
+    // On the side its parent went to, as Windows keeps the direction through a chain; the
+    // other side when there is no room; with no room on either, the side with more of it.
+    bool goLeft = parent->m_opensLeft ? fitsLeft || !fitsRight : !fitsRight && fitsLeft;
+    if (!fitsLeft && !fitsRight)
+        goLeft = beside.left() - screen.left() > screen.right() - beside.right();
+    const int x = std::clamp(goLeft ? left : right, screen.left(),
+                             std::max(screen.left(), screen.right() + 1 - extent.width()));
+
+    // The first entry level with the parent's entry; moved up as far as it must to fit.
+    const QList<QAction*> entries = actions();
+    const int firstTop = entries.isEmpty() ? 0 : actionGeometry(entries.front()).top();
+    int y = entry.top() - firstTop;
+    y = std::min(y, screen.bottom() + 1 - extent.height());
+    y = std::max(y, screen.top());
+
+    m_opensLeft = goLeft;
+    move(x, y);
+}
+
+void ModelMenu::wheelEvent(QWheelEvent* event)
+{
+    // A notch moves as many entries as the desktop's wheel setting says; Qt's menu moves one
+    // an event. Small steps (touchpads) add up to a notch; what is left over goes when the
+    // wheel turns back. Never more steps than entries, whatever the event claims.
+    const int delta = event->angleDelta().y();
+    if (delta == 0 || (m_wheelDelta != 0 && (delta > 0) != (m_wheelDelta > 0)))
+        m_wheelDelta = 0;
+    const qint64 total = qint64{m_wheelDelta} + delta;
+    const qint64 lines = std::max(1, QApplication::wheelScrollLines());
+    const qint64 steps = total * lines / 120;
+    m_wheelDelta = static_cast<int>(total - steps * 120 / lines);
+    const qint64 count = std::min<qint64>(std::abs(steps), actions().size());
+    for (qint64 i = 0; i < count; ++i)
+        QMenu::wheelEvent(event);
+    event->accept();
 }
 
 UINT ActionCommand(const QAction* action)
 {
     if (!action)
         return 0;
-    QVariant value = action->property(kCommandProperty);
+    const QVariant value = action->data();
     return value.isValid() ? value.toUInt() : 0;
 }
 
-// ---- menu bar
+// ---- [SECTION] menu bar
 
 void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner)
 {
@@ -123,11 +251,12 @@ void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner)
             sub->setTitle(FromBytes(entry->text));
             bar->addMenu(sub)->setEnabled(entry->IsEnabled());
         } else {
-            QAction* action = bar->addAction(QString());
+            auto* action = new QAction(FromBytes(entry->text), bar);
             ApplyEntry(action, *entry);
             const UINT command = entry->command;
             QObject::connect(action, &QAction::triggered, action,
                              [owner, command] { Deliver(owner, MenuDelivery::PostCommand, command); });
+            bar->addAction(action);
         }
     }
 }

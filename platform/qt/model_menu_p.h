@@ -11,13 +11,15 @@ namespace platform::qt {
 
 // What happens to a chosen entry.
 enum class MenuDelivery {
-    PostCommand,    // WM_COMMAND with the entry's command, posted to the owner
-    PostSysCommand, // WM_SYSCOMMAND, for the system menu
+    PostCommand,    // handed to PostMenuChoice as WM_COMMAND for the owner
+    PostSysCommand, // as WM_SYSCOMMAND, for the system menu
     ReturnOnly,     // nothing: the caller reads QMenu::exec's result (TrackPopup)
 };
 
 // One popup of the model. Its entries are built from the model each time it is about to show,
-// so its nested popups cost a QMenu each but no content until they open themselves.
+// so its nested popups cost a QMenu each but no content until they open themselves. Taller
+// than the screen, it scrolls (wheel, arrows at both ends, arrow keys, Home and End); a
+// submenu opens beside its parent where it fits on the screen.
 class ModelMenu final : public QMenu {
 public:
     ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent);
@@ -27,12 +29,23 @@ public:
     // menu leaves the menu empty.
     void Rebuild();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void AddEntry(int position);
+    // For a submenu its parent's entry opened: beside the parent, on the side the parent itself
+    // went to unless there is no room there, and moved up to fit.
+    void PlaceBesideParent();
+    // For a menu-bar popup with no room below its title: above it, where it fits there.
+    void PlaceBesideBar();
 
     MenuHandle m_menu;
     HWND m_owner;
     MenuDelivery m_delivery;
+    bool m_opensLeft = false; // its submenus go left first: it went left of its parent itself
+    int m_wheelDelta = 0;     // wheel movement not yet turned into whole entries
 };
 
 // The command an action built from the model stands for; 0 for anything else.

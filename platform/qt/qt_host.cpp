@@ -1,6 +1,7 @@
 #include "platform/qt/qt_host.h"
 
 #include "platform/menu.h"
+#include "platform/qt/accessibility_p.h"
 #include "platform/qt/common_dialogs_p.h"
 #include "platform/qt/convert_p.h"
 #include "platform/qt/dialog_window_p.h"
@@ -9,26 +10,27 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace platform::qt {
 
 namespace {
-
-// Device capabilities this host answers beyond the pixels per inch.
-constexpr int HORZRES = 8;
-constexpr int VERTRES = 10;
-constexpr int BITSPIXEL = 12;
-constexpr int PLANES = 14;
 
 // A caption's height where no window manager tells the real one (Windows' classic value).
 constexpr int kDefaultCaptionHeight = 18;
@@ -41,6 +43,126 @@ QScreen* ScreenOf(QWidget* widget)
         return widget->screen();
     return QGuiApplication::primaryScreen();
 }
+
+// ---- start-up without a display
+
+// Qt aborts when its platform plugin finds no display, blaming the installation. While the
+// application is made, its messages are held back: if it fails, one line says what is wrong;
+// if it succeeds, they go out as they came.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+
+QtMessageHandler g_previousHandler = nullptr;
+std::vector<HeldMessage>* g_heldMessages = nullptr;
+const char* g_programName = "ostrel";
+
+[[noreturn]] void ExitForWantOfADisplay()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    std::string why;
+    if (display.isEmpty() && wayland.isEmpty())
+        why = "DISPLAY is not set";
+    else if (!display.isEmpty())
+        why = "display " + display.toStdString() + " cannot be opened";
+    else
+        why = "Wayland display " + wayland.toStdString() + " cannot be opened";
+    std::fprintf(stderr, "%s: no display to show the window on (%s); start it in a desktop session, or under xvfb-run\n",
+                 g_programName, why.c_str());
+    std::fflush(stderr);
+    // Nothing has been shown or written yet; Qt's half-made application must not be unwound.
+    std::_Exit(1);
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg)
+        ExitForWantOfADisplay();
+    if (g_heldMessages)
+        g_heldMessages->push_back({type, context.category ? context.category : "", text});
+}
+
+std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv)
+{
+    if (argc > 0 && argv && argv[0]) {
+        const char* slash = std::strrchr(argv[0], '/');
+        g_programName = slash ? slash + 1 : argv[0];
+    }
+    std::vector<HeldMessage> held;
+    g_heldMessages = &held;
+    g_previousHandler = qInstallMessageHandler(HoldMessage);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(g_previousHandler);
+    g_heldMessages = nullptr;
+    for (const HeldMessage& message : held) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+        g_previousHandler(message.type, context, message.text);
+    }
+    return app;
+}
+
+// Hands the keyboard back to the window a modal one belonged to once that has closed. A window
+// manager does it for its transients; without one X gives the focus to the root window, and the
+// keys typed next reach nothing, or the wrong window.
+class ActivationReturn {
+public:
+    explicit ActivationReturn(QWidget* owner) : m_owner(owner) {}
+    ~ActivationReturn()
+    {
+        if (m_owner && m_owner->isVisible() && !m_owner->isMinimized())
+            m_owner->activateWindow();
+    }
+    ActivationReturn(const ActivationReturn&) = delete;
+    ActivationReturn& operator=(const ActivationReturn&) = delete;
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+// Qt centres a dialog over its parent assuming a window-manager frame of 10 by 40 pixels when it
+// sees none, so without a window manager every modal window opened 40 pixels too high. This
+// centres each one when it first shows, with the frame its owner has (none without a manager).
+class CentreOverOwner final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || dialog->property(kPlaced).toBool())
+            return false;
+        QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible())
+            return false;
+        dialog->setProperty(kPlaced, true);
+        const QRect ownerFrame = owner->frameGeometry();
+        const QRect ownerClient = owner->geometry();
+        const QMargins frame(ownerClient.left() - ownerFrame.left(), ownerClient.top() - ownerFrame.top(),
+                             ownerFrame.right() - ownerClient.right(), ownerFrame.bottom() - ownerClient.bottom());
+        const QSize outer = dialog->size().grownBy(frame);
+        QPoint topLeft(ownerFrame.left() + (ownerFrame.width() - outer.width()) / 2,
+                       ownerFrame.top() + (ownerFrame.height() - outer.height()) / 2);
+        if (QScreen* screen = owner->screen()) {
+            const QRect available = screen->availableGeometry();
+            topLeft.setX(std::clamp(topLeft.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
+            topLeft.setY(std::clamp(topLeft.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
+        }
+        // Qt puts the frame's corner there by the frame it knows of, which on X is none before
+        // the window is mapped: the rest of the owner's frame is made up for here.
+        const QMargins known = dialog->windowHandle() ? dialog->windowHandle()->frameMargins() : QMargins();
+        dialog->move(topLeft + QPoint(frame.left() - known.left(), frame.top() - known.top()));
+        return false;
+    }
+
+private:
+    static constexpr const char* kPlaced = "ostrelPlaced";
+};
 
 } // namespace
 
@@ -57,6 +179,7 @@ struct QtHost::Impl {
     std::map<HWND, ModalRun*> running;
     std::vector<HWND> stack;                // innermost RunModal last
     std::unique_ptr<QObject> context;       // queued calls die with the host
+    std::unique_ptr<QObject> placement;     // centres modal windows over their owners
     bool dispatchQueued = false;
     int menuBarHeight = 0;                  // measured once when no window shows a bar
 
@@ -77,9 +200,12 @@ struct QtHost::Impl {
 QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>())
 {
     if (!QApplication::instance())
-        m_impl->ownedApp = std::make_unique<QApplication>(argc, argv);
+        m_impl->ownedApp = MakeApplication(argc, argv);
     // Hiding a dialog between two modal runs must not end the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
+    m_impl->placement = std::make_unique<CentreOverOwner>();
+    QApplication::instance()->installEventFilter(m_impl->placement.get());
     m_impl->context = std::make_unique<QObject>();
 }
 
@@ -100,7 +226,11 @@ INT_PTR QtHost::RunModal(HWND window)
         return -1;
 
     ModalRun run;
-    auto dialog = std::make_unique<DialogWindow>(window, *dialogTemplate, m_impl->Top());
+    // A dialog without a running owner of its own goes over the innermost one that runs, as the
+    // framework's owner lookup from the main window would find it; Qt centres it over that.
+    QWidget* owner = m_impl->Top();
+    ActivationReturn back(owner);
+    auto dialog = std::make_unique<DialogWindow>(window, *dialogTemplate, owner);
     run.dialog = dialog.get();
     m_impl->running[window] = &run;
     m_impl->stack.push_back(window);
@@ -125,7 +255,8 @@ INT_PTR QtHost::RunModal(HWND window)
 void QtHost::EndModal(HWND window, INT_PTR result)
 {
     auto it = m_impl->running.find(window);
-    if (it == m_impl->running.end())
+    // The first end of a run decides, whatever the loop still handles before it stops.
+    if (it == m_impl->running.end() || it->second->ended)
         return;
     it->second->ended = true;
     it->second->result = result;
@@ -136,37 +267,52 @@ void QtHost::EndModal(HWND window, INT_PTR result)
 
 int QtHost::MessageBox(const MessageBoxRequest& request)
 {
-    return RunMessageBox(request, m_impl->ParentFor(request.owner));
+    QWidget* parent = m_impl->ParentFor(request.owner);
+    ActivationReturn back(parent);
+    return RunMessageBox(request, parent);
 }
 
 bool QtHost::FileDialog(FileDialogRequest& request)
 {
-    return RunFileDialog(request, m_impl->ParentFor(request.owner));
+    QWidget* parent = m_impl->ParentFor(request.owner);
+    ActivationReturn back(parent);
+    return RunFileDialog(request, parent);
 }
 
 bool QtHost::ColorDialog(ColorDialogRequest& request)
 {
-    return RunColorDialog(request, m_impl->ParentFor(request.owner));
+    QWidget* parent = m_impl->ParentFor(request.owner);
+    ActivationReturn back(parent);
+    return RunColorDialog(request, parent);
 }
 
 bool QtHost::FontDialog(FontDialogRequest& request)
 {
-    return RunFontDialog(request, m_impl->ParentFor(request.owner), DeviceCaps(LOGPIXELSY));
+    QWidget* parent = m_impl->ParentFor(request.owner);
+    ActivationReturn back(parent);
+    return RunFontDialog(request, parent, DeviceCaps(LOGPIXELSY));
 }
 
 bool QtHost::PrintDialog(PrintDialogRequest& request)
 {
-    return RunPrintDialog(request, m_impl->ParentFor(request.owner));
+    QWidget* parent = m_impl->ParentFor(request.owner);
+    ActivationReturn back(parent);
+    return RunPrintDialog(request, parent);
 }
 
 // ---- menus
 
-UINT QtHost::TrackPopup(MenuHandle popup, UINT, POINT screen, HWND owner)
+std::optional<UINT> QtHost::TrackPopup(MenuHandle popup, UINT, POINT screen, HWND owner)
 {
     if (!IsMenu(popup))
-        return 0;
+        return std::nullopt;
     ModelMenu menu(popup, owner, MenuDelivery::ReturnOnly, m_impl->ParentFor(owner));
-    return ActionCommand(menu.exec(QPoint(screen.x, screen.y)));
+    bool shown = false;
+    QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&shown] { shown = true; });
+    const UINT command = ActionCommand(menu.exec(QPoint(screen.x, screen.y)));
+    if (!shown)
+        return std::nullopt;
+    return command;
 }
 
 void QtHost::MenuBarChanged(HWND window)

@@ -14,7 +14,8 @@ class QtHost final : public platform::Host {
 public:
     // Uses the running QApplication, or creates one from argc/argv (argc must outlive the host).
     // Either way the application no longer quits when its last window closes: the modal loops
-    // decide when the program ends.
+    // decide when the program ends. When no display can be opened (no desktop session), says so
+    // in one line on standard error and ends the process with status 1, where Qt would abort.
     QtHost(int& argc, char** argv);
     ~QtHost() override;
     QtHost(const QtHost&) = delete;
@@ -29,7 +30,7 @@ public:
     bool FontDialog(FontDialogRequest& request) override;
     bool PrintDialog(PrintDialogRequest& request) override;
 
-    UINT TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
+    std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
 
     void MenuBarChanged(HWND window) override;
     void IconChanged(HWND window) override;

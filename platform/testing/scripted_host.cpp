@@ -118,6 +118,17 @@ LRESULT SendRightClick(HWND window, int x, int y)
     return SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
 }
 
+bool ChooseFromMenuBar(HWND window, UINT command)
+{
+    const UINT state = GetMenuState(GetMenu(window), command, MF_BYCOMMAND);
+    if (state == UINT(-1) || (state & (MF_POPUP | MF_SEPARATOR | MF_GRAYED | MF_DISABLED))) {
+        ADD_FAILURE() << "ScriptedHost: the menu bar has no enabled entry with command " << command;
+        return false;
+    }
+    PostMenuChoice(window, MenuChoice::Command, command);
+    return true;
+}
+
 const char* ModalKindName(ModalKind kind)
 {
     switch (kind) {
@@ -325,12 +336,14 @@ bool ScriptedHost::PrintDialog(PrintDialogRequest& request)
     return true;
 }
 
-UINT ScriptedHost::TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner)
+std::optional<UINT> ScriptedHost::TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner)
 {
     const std::size_t record = popups.size();
     popups.push_back({SnapshotMenu(popup), flags, screen, owner, 0});
     std::optional<Expectation> e = Take(ModalKind::Popup, "popup menu");
-    if (!e || e->command == 0)
+    if (!e)
+        return std::nullopt;
+    if (e->command == 0)
         return 0;
     const MenuItemSnapshot* item = FindCommand(popups[record].entries, e->command);
     if (!item || !item->IsEnabled()) {

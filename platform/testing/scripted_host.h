@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "platform/menu.h"
 #include "platform/window.h"
+#include "platform/window_menu.h"
 
 #include <cstddef>
 #include <deque>
@@ -52,6 +53,11 @@ LRESULT SendCommand(HWND window, UINT command);
 LRESULT SendSysCommand(HWND window, UINT command);
 // WM_RBUTTONDOWN with MK_RBUTTON at the point in client coordinates.
 LRESULT SendRightClick(HWND window, int x, int y);
+// The entry with `command` chosen from the window's menu bar (nested popups included) as a
+// person would choose it: handed to PostMenuChoice as the Qt host hands it, so its message
+// (if any) arrives with the next DeliverPosted. False, and a test failure, when the bar holds no enabled entry with
+// that command.
+bool ChooseFromMenuBar(HWND window, UINT command);
 
 // ---- [SECTION] the host
 enum class ModalKind { Dialog, MessageBox, FileDialog, ColorDialog, FontDialog, PrintDialog, Popup };
@@ -84,7 +90,8 @@ public:
     ScriptedHost& ExpectFontDialog(bool confirm = true);
     // Confirmed with the range the request preselected.
     ScriptedHost& ExpectPrintDialog(bool confirm = true);
-    // Chooses `command` (it must be an enabled entry of the popup), or dismisses with 0.
+    // Shows the popup and chooses `command` (it must be an enabled entry of the popup), or
+    // dismisses it with 0. An unexpected popup is not shown.
     ScriptedHost& ExpectPopup(UINT command);
 
     // Fails the test for each expectation not used yet and forgets them; true when none was
@@ -150,7 +157,7 @@ public:
     bool ColorDialog(ColorDialogRequest& request) override;
     bool FontDialog(FontDialogRequest& request) override;
     bool PrintDialog(PrintDialogRequest& request) override;
-    UINT TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
+    std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
     void MenuBarChanged(HWND window) override;
     void IconChanged(HWND window) override;
     void MessagePosted() override;

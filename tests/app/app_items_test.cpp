@@ -75,7 +75,6 @@ const std::vector<ItemCase>& FunctionCases()
              EXPECT_EQ(request.defaultExtension, "dat");
              EXPECT_EQ(request.initialName, "*.*");
              EXPECT_EQ(request.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-             EXPECT_EQ(request.filter, "All Files (*.*)|*.*||");
              using Filters = std::vector<std::pair<std::string, std::string>>;
              EXPECT_EQ(request.filters, (Filters{{"All Files (*.*)", "*.*"}}));
              EXPECT_EQ(request.structSize, 88u);

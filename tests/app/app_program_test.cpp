@@ -110,7 +110,6 @@ TEST_F(Program, LoadAsksForADataConfigFile)
     EXPECT_EQ(request.defaultExtension, "dat");
     EXPECT_EQ(request.initialName, "*.dat");
     EXPECT_EQ(request.flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-    EXPECT_EQ(request.filter, "Data Config File (*.dat)|*.dat|All Files (*.*)|*.*||");
     using Filters = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(request.filters, (Filters{{"Data Config File (*.dat)", "*.dat"}, {"All Files (*.*)", "*.*"}}));
     EXPECT_EQ(request.structSize, 88u);
@@ -276,7 +275,7 @@ TEST_F(Program, EntriesChosenInThePopupActAsFromTheBar)
     const platform::FileDialogRequest& fromPopup = m_host.fileDialogs[0];
     const platform::FileDialogRequest& fromBar = m_host.fileDialogs[1];
     EXPECT_EQ(fromPopup.initialName, fromBar.initialName);
-    EXPECT_EQ(fromPopup.filter, fromBar.filter);
+    EXPECT_EQ(fromPopup.filters, fromBar.filters);
     EXPECT_EQ(fromPopup.flags, fromBar.flags);
     EXPECT_EQ(fromPopup.structSize, fromBar.structSize);
     ASSERT_EQ(m_host.messageBoxes.size(), 1u);

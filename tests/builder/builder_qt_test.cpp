@@ -1,7 +1,8 @@
 // The Ostrel popup as a person meets it: the main dialog shown by the Qt host (offscreen), its
 // menu bar carrying "Ostrel" right of "&Menu", entries and a nested branch with their balls,
-// and a chosen entry reaching the dialog as its command.
+// and a chosen entry reaching the dialog as its command, also from far down a large tree.
 
+#include "command_dialog.h"
 #include "menu/config_menu.h"
 #include "platform/afx.h"
 #include "platform/qt/qt_host.h"
@@ -11,12 +12,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <unistd.h>
 #include <functional>
@@ -195,6 +198,149 @@ TEST(OstrelPopupOnQt, RemovingThePopupTakesItOffTheShownBar)
 
     EXPECT_EQ(dialog.DoModal(), IDOK);
     theApp.m_pMainWnd = nullptr;
+}
+
+// ---- items far down a large tree
+
+// The command dialog as the Qt host shows it; `onShown` runs inside its modal loop.
+class QtCommandDlg : public command_test::CCommandDlg {
+public:
+    using CCommandDlg::CCommandDlg;
+
+    std::function<void(QtCommandDlg&)> onShown;
+
+    BOOL OnInitDialog() override
+    {
+        CCommandDlg::OnInitDialog();
+        QTimer::singleShot(0, [this] {
+            if (onShown)
+                onShown(*this);
+            EndDialog(IDOK);
+        });
+        return TRUE;
+    }
+};
+
+class LargeTreeOnQt : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_config = new CConfigMenu();
+        const std::string path = ::testing::TempDir() + "builder_qt_large_" + std::to_string(getpid()) + ".dat";
+        std::ofstream(path, std::ios::binary) << command_test::SpreadTreeText(kItems);
+        s_config->Load(path);
+        std::remove(path.c_str());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_config;
+        s_config = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(s_config->GetLastId(), kItems - 1); }
+    void TearDown() override { theApp.m_pMainWnd = nullptr; }
+
+    // Everything posted so far has been delivered once a marker posted after it arrives.
+    static void DeliverPostedSoFar(QtCommandDlg& dialog)
+    {
+        PostMessageA(dialog.GetSafeHwnd(), WM_COMMAND, ID_MENU_LOAD, 0);
+        EXPECT_TRUE(WaitFor([&] { return !dialog.log.empty() && dialog.log.back() == "Load"; }));
+        dialog.log.pop_back();
+    }
+
+    static constexpr int kItems = 83101;
+    static CConfigMenu* s_config;
+};
+
+CConfigMenu* LargeTreeOnQt::s_config = nullptr;
+
+// The entry of item n, its popups opened one by one as a person would open them.
+QAction* ItemAction(QMenu* ostrel, int n)
+{
+    QMenu* menu = ostrel;
+    const std::vector<std::string> path = command_test::PathToItem(n);
+    for (std::size_t i = 0; i + 1 < path.size() && menu != nullptr; ++i)
+        menu = Opened(ActionNamed(menu->actions(), QString::fromStdString(path[i])));
+    return menu != nullptr ? ActionNamed(menu->actions(), QString::fromStdString(path.back())) : nullptr;
+}
+
+TEST_F(LargeTreeOnQt, ItemsChosenFromTheMenuBarReachOnlyTheirOwnHandler)
+{
+    QtCommandDlg dialog(*s_config);
+    theApp.m_pMainWnd = &dialog;
+    std::vector<command_test::ChoiceCase> cases;
+    for (int item = 65536; item <= 65636; ++item)
+        cases.push_back({item, ""});
+    cases.insert(cases.end(), command_test::ChoiceCases().begin(), command_test::ChoiceCases().end());
+    dialog.onShown = [&](QtCommandDlg& self) {
+        for (const command_test::ChoiceCase& c : cases) {
+            SCOPED_TRACE("item " + std::to_string(c.item));
+            QMenuBar* bar = g_host->MenuBar(self.GetSafeHwnd());
+            ASSERT_NE(bar, nullptr);
+            QMenu* ostrel = Opened(ActionNamed(bar->actions(), "Ostrel"));
+            ASSERT_NE(ostrel, nullptr) << "the tree has left the menu bar";
+            QAction* item = ItemAction(ostrel, c.item);
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(item->isEnabled()) << "shown as any other item";
+            self.log.clear();
+            item->trigger();
+            DeliverPostedSoFar(self);
+            EXPECT_EQ(self.log, *c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+        }
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+void Press(QWidget* widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// Once the right-click popup is open, walks down `path` with the keyboard and chooses its last
+// entry; the popup's nested menus open one at a time, never all of the tree.
+void ChooseInPopupWhenOpen(std::vector<std::string> path)
+{
+    QTimer::singleShot(0, [path] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        for (std::size_t i = 0; menu != nullptr && i < path.size(); ++i) {
+            QAction* action = ActionNamed(menu->actions(), QString::fromStdString(path[i]));
+            if (action == nullptr)
+                break;
+            menu->setActiveAction(action);
+            if (i + 1 == path.size()) {
+                Press(menu, Qt::Key_Return);
+                return;
+            }
+            Press(menu, Qt::Key_Right);
+            QMenu* sub = action->menu();
+            if (!WaitFor([&] { return sub->isVisible(); }))
+                break;
+            menu = sub;
+        }
+        ADD_FAILURE() << "could not walk the popup to " << path.back();
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+}
+
+TEST_F(LargeTreeOnQt, ItemsChosenFromTheRightClickPopupReachOnlyTheirOwnHandler)
+{
+    QtCommandDlg dialog(*s_config);
+    theApp.m_pMainWnd = &dialog;
+    const command_test::ChoiceCase cases[] = {{17537, ""}, {65536, ""}, {75200, ""}, {100, "item 100"}};
+    dialog.onShown = [&](QtCommandDlg& self) {
+        for (const command_test::ChoiceCase& c : cases) {
+            SCOPED_TRACE("item " + std::to_string(c.item));
+            self.log.clear();
+            ChooseInPopupWhenOpen(command_test::PathToItem(c.item));
+            SendMessageA(self.GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+            DeliverPostedSoFar(self);
+            EXPECT_EQ(self.log, *c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+        }
+    };
+    EXPECT_EQ(dialog.DoModal(), IDOK);
 }
 
 } // namespace

@@ -41,7 +41,6 @@ TEST(FileDialog, ProgramsLoadDialogBecomesTheRequest)
     EXPECT_EQ(r.initialName, "*.dat");
     EXPECT_EQ(r.flags, 0x6u);
     EXPECT_EQ(r.structSize, 88u);
-    EXPECT_EQ(r.filter, "Data Config File (*.dat)|*.dat|All Files (*.*)|*.*||");
     EXPECT_EQ(r.filters, (Pairs{{"Data Config File (*.dat)", "*.dat"}, {"All Files (*.*)", "*.*"}}));
 }
 
@@ -101,7 +100,6 @@ TEST(FileDialog, FilterIsParsedRobustly)
         dialog.DoModal();
         ASSERT_EQ(host.fileDialogs.size(), 1u);
         EXPECT_EQ(host.fileDialogs[0].filters, c.pairs);
-        EXPECT_EQ(host.fileDialogs[0].filter, c.filter);
     }
 }
 

@@ -113,8 +113,9 @@ TEST_F(ProgramResources, MainDialogGetsItsMenuBarSystemMenuAndIcons)
     ASSERT_EQ(m_host.dialogs.size(), 1u);
     EXPECT_EQ(DumpMenu(m_host.dialogs[0].menuBar),
               "&Menu >\n  &Load... 32769\n  &Remove 32772\n  &About... 57664\n");
-    EXPECT_EQ(systemMenu, "&Move 61456\n---\n&Close\\tAlt+F4 61536\n---\n"
-                          "&About OstrelDemo... 16\n");
+    EXPECT_EQ(systemMenu, "&Restore 61728 grayed\n&Move 61456\n&Size 61440 grayed\n"
+                          "Mi&nimize 61472 grayed\nMa&ximize 61488 grayed\n---\n"
+                          "&Close\\tAlt+F4 61536\n---\n&About OstrelDemo... 16\n");
     EXPECT_EQ(m_host.iconChanges.size(), 2u);
 }
 

@@ -156,7 +156,7 @@ const MessageMap* CTestDlg::GetMessageMap() const
         OnCommandEntry<&CTestDlg::OnNested>(ID_NESTED),
         OnCloseEntry<&CTestDlg::OnClose>(),
         OnRButtonDownEntry<&CTestDlg::OnRButtonDown>(),
-        OnCommandRangeEntry<&CTestDlg::OnItem>(FIRST_ITEM, FIRST_ITEM + g_itemSpan),
+        OnCommandRangeEntry<&CTestDlg::OnItem>(FIRST_ITEM, FIRST_ITEM + static_cast<UINT>(g_itemSpan)),
         // Never reached: the entry above takes the command first.
         OnCommandEntry<&CTestDlg::OnLoad>(FIRST_ITEM),
     };

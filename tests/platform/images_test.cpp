@@ -1,7 +1,7 @@
 // The bitmap and icon decoders: every depth, both row orders, and hostile headers. Inputs are
 // copied into buffers of exactly their size, so a read past the end is caught by ASan.
 
-#include "platform/resources.h"
+#include "platform/images.h"
 
 #include <gtest/gtest.h>
 

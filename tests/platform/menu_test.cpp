@@ -91,7 +91,7 @@ TEST_F(MenuTest, RepeatedInsertAtZeroReversesTheOrder)
     DestroyMenu(menu);
 }
 
-TEST_F(MenuTest, SeparatorsKeepNoTextNorCommand)
+TEST_F(MenuTest, SeparatorsKeepTheirIdButNoTextAndReadAsGrayedAndDisabled)
 {
     MenuHandle menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, 1, "A");
@@ -100,20 +100,103 @@ TEST_F(MenuTest, SeparatorsKeepNoTextNorCommand)
     EXPECT_EQ(Dump(menu), "--- | A 1 | ---");
     const std::optional<MenuEntry> e = ReadMenuEntry(menu, 2);
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->command, 0u);
+    EXPECT_EQ(e->command, 55u);
     EXPECT_EQ(e->text, "");
     EXPECT_FALSE(e->IsPopup());
-    EXPECT_EQ(GetMenuState(menu, 2, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(menu, 2), 55u);
+    EXPECT_EQ(GetMenuItemID(menu, 0), 0u);
+    EXPECT_EQ(GetMenuState(menu, 2, MF_BYPOSITION), MF_SEPARATOR | MF_GRAYED | MF_DISABLED);
+    EXPECT_EQ(GetMenuState(menu, 55, MF_BYCOMMAND), MF_SEPARATOR | MF_GRAYED | MF_DISABLED);
+    // Enabling it changes nothing a reader sees: a separator cannot be chosen.
+    EXPECT_EQ(EnableMenuItem(menu, 2, MF_BYPOSITION | MF_ENABLED), BOOL(MF_GRAYED | MF_DISABLED));
+    EXPECT_EQ(GetMenuState(menu, 2, MF_BYPOSITION), MF_SEPARATOR | MF_GRAYED | MF_DISABLED);
     DestroyMenu(menu);
 }
 
-TEST_F(MenuTest, NullTextMakesAnEmptyEntry)
+TEST_F(MenuTest, AStringEntryWithoutTextIsASeparator)
 {
     MenuHandle menu = CreatePopupMenu();
     EXPECT_TRUE(AppendMenuA(menu, MF_STRING, 4, nullptr));
-    EXPECT_EQ(GetMenuStringA(menu, 0, nullptr, 0, MF_BYPOSITION), 0);
-    EXPECT_EQ(GetMenuItemID(menu, 0), 4u);
+    EXPECT_TRUE(InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING | MF_CHECKED, 5, nullptr));
+    EXPECT_TRUE(AppendMenuA(menu, MF_STRING, 6, ""));
+    EXPECT_EQ(Dump(menu), "--- | --- |  6") << "an empty text is still a text";
+    EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION), MF_SEPARATOR | MF_GRAYED | MF_DISABLED);
+    EXPECT_EQ(GetMenuState(menu, 0, MF_BYPOSITION), MF_SEPARATOR | MF_GRAYED | MF_DISABLED) << "no check mark";
+    EXPECT_EQ(GetMenuItemID(menu, 1), 4u);
+    EXPECT_EQ(GetMenuStringA(menu, 1, nullptr, 0, MF_BYPOSITION), 0);
+    // A popup keeps being a popup without a title.
+    MenuHandle popup = CreatePopupMenu();
+    EXPECT_TRUE(AppendMenuA(menu, MF_POPUP, AsId(popup), nullptr));
+    EXPECT_EQ(GetSubMenu(menu, 3), popup);
     DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, GetMenuStateReadsAsTheOriginalPlatformDoes)
+{
+    MenuHandle menu = CreatePopupMenu();
+    MenuHandle three = CreatePopupMenu();
+    for (UINT i = 0; i < 3; ++i)
+        AppendMenuA(three, MF_STRING, 10 + i, "x");
+    MenuHandle many = CreatePopupMenu();
+    for (UINT i = 0; i < 300; ++i)
+        AppendMenuA(many, MF_STRING, 100 + i, "y");
+    MenuHandle empty = CreatePopupMenu();
+    AppendMenuA(menu, MF_POPUP, AsId(three), "Three");
+    AppendMenuA(menu, MF_POPUP | MF_GRAYED, AsId(empty), "Empty");
+    AppendMenuA(menu, MF_POPUP, AsId(many), "Many");
+    AppendMenuA(menu, MF_STRING | MF_CHECKED | MF_GRAYED, 1, "Checked");
+    AppendMenuA(menu, MF_STRING | MF_HILITE, 2, "Hilite");
+    AppendMenuA(menu, MF_STRING | MF_DEFAULT, 3, "Default");
+    struct Case {
+        UINT position;
+        UINT state;
+    };
+    const Case cases[] = {
+        {0, (3u << 8) | MF_POPUP},              // a popup's count in the high byte
+        {1, MF_POPUP | MF_GRAYED},
+        {2, (300u << 8) | MF_POPUP},            // more than a byte holds: not cut here
+        {3, MF_CHECKED | MF_GRAYED},
+        {4, MF_HILITE},
+        {5, MF_DEFAULT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        EXPECT_EQ(GetMenuState(menu, c.position, MF_BYPOSITION), c.state);
+    }
+    // Marks and state leave the highlight alone.
+    CheckMenuItem(menu, 2, MF_BYCOMMAND | MF_CHECKED);
+    EnableMenuItem(menu, 2, MF_BYCOMMAND | MF_GRAYED);
+    EXPECT_EQ(GetMenuState(menu, 2, MF_BYCOMMAND), MF_HILITE | MF_CHECKED | MF_GRAYED);
+    DestroyMenu(menu);
+}
+
+TEST_F(MenuTest, ByCommandAPopupsHandleFindsItsEntry)
+{
+    // bar > "Outer" > "Inner" (a popup): a popup's handle, cut to 32 bits, is its entry's id.
+    MenuHandle bar = CreateMenu();
+    MenuHandle outer = CreatePopupMenu();
+    MenuHandle inner = CreatePopupMenu();
+    AppendMenuA(inner, MF_STRING, 7, "Leaf");
+    AppendMenuA(outer, MF_STRING, 1, "One");
+    AppendMenuA(outer, MF_POPUP, AsId(inner), "Inner");
+    AppendMenuA(bar, MF_POPUP, AsId(outer), "Outer");
+    const auto id = [](MenuHandle popup) { return static_cast<UINT>(reinterpret_cast<UINT_PTR>(popup)); };
+
+    char text[16] = "";
+    EXPECT_EQ(GetMenuStringA(bar, id(inner), text, sizeof text, MF_BYCOMMAND), 5);
+    EXPECT_STREQ(text, "Inner");
+    EXPECT_EQ(GetMenuState(bar, id(outer), MF_BYCOMMAND), (2u << 8) | MF_POPUP);
+    EXPECT_EQ(EnableMenuItem(bar, id(inner), MF_BYCOMMAND | MF_GRAYED), BOOL(MF_ENABLED));
+    EXPECT_FALSE(ReadMenuEntry(outer, 1)->IsEnabled());
+    EXPECT_TRUE(InsertMenuA(bar, id(inner), MF_BYCOMMAND | MF_STRING, 2, "Before inner"));
+    EXPECT_EQ(Dump(outer), "One 1 | Before inner 2 | Inner >");
+    EXPECT_TRUE(RemoveMenu(bar, id(inner), MF_BYCOMMAND));
+    EXPECT_EQ(Dump(outer), "One 1 | Before inner 2");
+    EXPECT_TRUE(IsMenu(inner)) << "removed, not destroyed";
+    EXPECT_EQ(GetMenuState(bar, id(inner), MF_BYCOMMAND), UINT(-1)) << "no longer held";
+    EXPECT_EQ(GetMenuState(bar, id(bar), MF_BYCOMMAND), UINT(-1)) << "a menu is not its own entry";
+    DestroyMenu(inner);
+    DestroyMenu(bar);
 }
 
 TEST_F(MenuTest, InsertByCommandFindsTheEntryInANestedPopup)
@@ -154,6 +237,11 @@ TEST_F(MenuTest, GetMenuStringCopiesAndTruncates)
         EXPECT_EQ(buffer[static_cast<std::size_t>(c.maxCount)], '#') << "wrote past maxCount";
     }
     EXPECT_EQ(GetMenuStringA(menu, 0, nullptr, 0, MF_BYPOSITION), 8) << "full length without a buffer";
+    char untouched[4] = {'#', '#', '#', '#'};
+    EXPECT_EQ(GetMenuStringA(menu, 0, untouched, 0, MF_BYPOSITION), 8) << "full length for a count of 0";
+    EXPECT_EQ(untouched[0], '#');
+    EXPECT_EQ(GetMenuStringA(menu, 0, untouched, -1, MF_BYPOSITION), 0);
+    EXPECT_EQ(untouched[0], '#');
     char buffer[16] = "untouched";
     EXPECT_EQ(GetMenuStringA(menu, 7, buffer, sizeof buffer, MF_BYCOMMAND), 8);
     EXPECT_STREQ(buffer, "&Load...");
@@ -323,7 +411,7 @@ TEST_F(MenuTest, DestroyMenuKillsEveryNestedPopupAndItsHandles)
     for (int i = 0; i < 2; ++i) {
         MenuHandle p = CreatePopupMenu();
         MenuHandle q = CreatePopupMenu();
-        AppendMenuA(q, MF_STRING, 100 + i, "Leaf");
+        AppendMenuA(q, MF_STRING, static_cast<UINT_PTR>(100 + i), "Leaf");
         AppendMenuA(p, MF_POPUP, AsId(q), "Q");
         AppendMenuA(bar, MF_POPUP, AsId(p), "P");
         popups.push_back(p);
@@ -475,7 +563,8 @@ TEST_F(MenuTest, EveryOperationRefusesBadHandles)
         {"null", nullptr},
         {"destroyed", destroyed},
         {"made up", MadeUp(0xDEADBEEF)},
-        {"made up, menu-shaped", MadeUp((std::uintptr_t{0x4D} << 56) | (std::uintptr_t{1} << 32) | 1)},
+        {"made up, menu-shaped", MadeUp((std::uintptr_t{1} << 32) | (std::uintptr_t{0x4D} << 24) | 1)},
+        {"live menu, other generation", MadeUp(reinterpret_cast<std::uintptr_t>(live) + (std::uintptr_t{1} << 32))},
         {"odd pointer", MadeUp(reinterpret_cast<std::uintptr_t>(&before))},
     };
     for (const auto& [name, bad] : handles) {
@@ -513,7 +602,7 @@ TEST_F(MenuTest, OtherKindsOfHandleAreNotMenus)
     // A live menu's handle with only its kind changed to a bitmap's.
     MenuHandle menu = CreatePopupMenu();
     const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(menu);
-    const MenuHandle bitmapShaped = MadeUp((value & ~(std::uintptr_t{0xFF} << 56)) | (std::uintptr_t{0x42} << 56));
+    const MenuHandle bitmapShaped = MadeUp((value & ~(std::uintptr_t{0xFF} << 24)) | (std::uintptr_t{0x42} << 24));
     ASSERT_NE(bitmapShaped, menu);
     EXPECT_FALSE(IsMenu(bitmapShaped));
     EXPECT_FALSE(AppendMenuA(bitmapShaped, MF_STRING, 1, "x"));

@@ -1,9 +1,11 @@
 // The program's resources, loaded by number through the platform's lookups, and the lookups'
 // behaviour with other sets installed.
 
+#include "platform/bitmaps.h"
+#include "platform/icons.h"
+#include "platform/images.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
-#include "platform/window.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
 

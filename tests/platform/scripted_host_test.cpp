@@ -168,9 +168,12 @@ TEST_F(ScriptedHostTest, PopupMustOfferTheChosenCommand)
     BOOL shown = TRUE;
     EXPECT_NONFATAL_FAILURE(shown = TrackPopupMenu(popup, 0, 0, 0, 0, owner, nullptr),
                             "the popup has no enabled entry with command 12");
-    EXPECT_FALSE(shown);
+    EXPECT_TRUE(shown) << "shown, then dismissed";
     EXPECT_NONFATAL_FAILURE(shown = TrackPopupMenu(popup, 0, 0, 0, 0, owner, nullptr),
                             "no enabled entry with command 11");
+    EXPECT_TRUE(shown);
+    // A popup the script did not expect is not shown at all.
+    EXPECT_NONFATAL_FAILURE(shown = TrackPopupMenu(popup, 0, 0, 0, 0, owner, nullptr), "unexpected popup menu");
     EXPECT_FALSE(shown);
     EXPECT_FALSE(platform::DispatchPostedMessages());
     DestroyMenu(popup);

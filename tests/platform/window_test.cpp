@@ -1,10 +1,12 @@
 // The window table, message delivery, default processing, window menus, geometry and DCs.
 
 #include "platform/host.h"
+#include "platform/icons.h"
 #include "platform/menu.h"
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"
 #include "platform/window.h"
+#include "platform/window_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,7 @@ struct Received {
 };
 
 // A target that logs what reaches it, optionally reacting to one message.
-class RecordingTarget : public platform::MessageTarget {
+class RecordingTarget final : public platform::MessageTarget {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -164,7 +166,7 @@ TEST(WindowTable, BadHandlesGiveFailureResults)
 TEST(WindowMessages, SendIsSynchronousAndReturnsTheResult)
 {
     RecordingTarget target;
-    target.onMessage = [](UINT, WPARAM w, LPARAM l) { return static_cast<LRESULT>(w + l); };
+    target.onMessage = [](UINT, WPARAM w, LPARAM l) { return static_cast<LRESULT>(w) + l; };
     Window window(&target);
     EXPECT_EQ(SendMessageA(window.hwnd, WM_COMMAND, 40, 2), 42);
     ASSERT_EQ(target.received.size(), 1u);
@@ -336,7 +338,7 @@ TEST(WindowMenus, DrawMenuBarTellsTheHost)
     EXPECT_EQ(host.menuBarChanges, std::vector<HWND>{window.hwnd});
 }
 
-TEST(WindowMenus, SystemMenuKeepsWhatTheStyleAllows)
+TEST(WindowMenus, SystemMenuHoldsTheStandardEntriesGrayedWhereTheStyleForbidsThem)
 {
     struct Case {
         const char* name;
@@ -344,14 +346,22 @@ TEST(WindowMenus, SystemMenuKeepsWhatTheStyleAllows)
         const char* dump; // null: no system menu
     };
     const Case cases[] = {
-        {"dialog frame", kDialogStyle, "&Move 61456\n---\n&Close\\tAlt+F4 61536\n"},
+        {"dialog frame", kDialogStyle,
+         "&Restore 61728 grayed\n&Move 61456\n&Size 61440 grayed\nMi&nimize 61472 grayed\n"
+         "Ma&ximize 61488 grayed\n---\n&Close\\tAlt+F4 61536\n"},
         {"both boxes", kDialogStyle | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-         "&Restore 61728\n&Move 61456\nMi&nimize 61472\nMa&ximize 61488\n---\n"
-         "&Close\\tAlt+F4 61536\n"},
+         "&Restore 61728 grayed\n&Move 61456\n&Size 61440 grayed\nMi&nimize 61472\n"
+         "Ma&ximize 61488\n---\n&Close\\tAlt+F4 61536\n"},
         {"sizable with maximize box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
                                           WS_MAXIMIZEBOX,
-         "&Restore 61728\n&Move 61456\n&Size 61440\nMa&ximize 61488\n---\n"
-         "&Close\\tAlt+F4 61536\n"},
+         "&Restore 61728 grayed\n&Move 61456\n&Size 61440\nMi&nimize 61472 grayed\n"
+         "Ma&ximize 61488\n---\n&Close\\tAlt+F4 61536\n"},
+        {"made minimized", kDialogStyle | WS_MINIMIZE | WS_MINIMIZEBOX | WS_THICKFRAME,
+         "&Restore 61728\n&Move 61456\n&Size 61440 grayed\nMi&nimize 61472 grayed\n"
+         "Ma&ximize 61488 grayed\n---\n&Close\\tAlt+F4 61536\n"},
+        {"made maximized", kDialogStyle | WS_MAXIMIZE | WS_MAXIMIZEBOX | WS_THICKFRAME,
+         "&Restore 61728\n&Move 61456 grayed\n&Size 61440 grayed\nMi&nimize 61472 grayed\n"
+         "Ma&ximize 61488 grayed\n---\n&Close\\tAlt+F4 61536\n"},
         {"no system menu", WS_POPUP | WS_CAPTION, nullptr},
     };
     for (const Case& c : cases) {
@@ -366,6 +376,7 @@ TEST(WindowMenus, SystemMenuKeepsWhatTheStyleAllows)
         ASSERT_NE(menu, nullptr);
         EXPECT_FALSE(platform::IsMenuBar(menu));
         EXPECT_EQ(DumpMenu(SnapshotMenu(menu)), c.dump);
+        EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), MF_DEFAULT) << "Close is the default";
     }
 }
 
@@ -379,12 +390,12 @@ TEST(WindowMenus, SystemMenuChangesLastUntilRevertedOrDestroyed)
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, 0x0010, "&About OstrelDemo...");
     EXPECT_EQ(GetSystemMenu(hwnd, FALSE), menu);
-    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(hwnd, FALSE)), 5);
+    EXPECT_EQ(GetMenuItemCount(GetSystemMenu(hwnd, FALSE)), 9);
 
     EXPECT_EQ(GetSystemMenu(hwnd, TRUE), nullptr);
     EXPECT_FALSE(IsMenu(menu));
     MenuHandle fresh = GetSystemMenu(hwnd, FALSE);
-    EXPECT_EQ(GetMenuItemCount(fresh), 3);
+    EXPECT_EQ(GetMenuItemCount(fresh), 7);
 
     platform::DestroyWindowRecord(hwnd);
     EXPECT_FALSE(IsMenu(fresh));
@@ -452,14 +463,14 @@ TEST(TrackPopupMenu, ReturnCmdGivesTheCommandInsteadOfPostingIt)
     DestroyMenu(popup);
 }
 
-TEST(TrackPopupMenu, DismissedPostsNothing)
+TEST(TrackPopupMenu, DismissedPostsNothingButCountsAsShown)
 {
     ScriptedHost host;
     host.ExpectPopup(0);
     RecordingTarget target;
     Window window(&target);
     MenuHandle popup = MakePopup();
-    EXPECT_EQ(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 0, 0, 0, window.hwnd, nullptr), FALSE);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 0, 0, 0, window.hwnd, nullptr), TRUE);
     EXPECT_FALSE(platform::DispatchPostedMessages());
     EXPECT_TRUE(target.received.empty());
     DestroyMenu(popup);
@@ -480,6 +491,52 @@ TEST(TrackPopupMenu, BadMenuOrNoHostShowsNothing)
         EXPECT_TRUE(host.calls.empty());
     }
     DestroyMenu(popup);
+}
+
+TEST(TrackPopupMenu, AnEntryWhoseCommandDoesNotFitSixteenBitsPostsNothing)
+{
+    ScriptedHost host;
+    host.ExpectPopup(0x10001).ExpectPopup(0x10001);
+    RecordingTarget target;
+    Window window(&target);
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 0x10001, "Far down");
+    EXPECT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 0, 0, 0, window.hwnd, nullptr));
+    EXPECT_FALSE(platform::DispatchPostedMessages()) << "it would arrive as IDOK";
+    // Asked for, the command comes back whole: the caller decides what it means.
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 0, 0, 0, window.hwnd, nullptr), 0x10001);
+    EXPECT_TRUE(target.received.empty());
+    DestroyMenu(popup);
+}
+
+// ---- [SECTION] menu choices
+
+TEST(MenuChoices, OnlyCommandsThatFitACommandMessageArePosted)
+{
+    struct Case {
+        UINT command;
+        bool posted;
+    };
+    const Case cases[] = {
+        {0, true}, {1, true}, {48000, true}, {0xFFFF, true},
+        {0x10000, false}, {0x10001, false}, {48000 + 65536, false}, {0xFFFFFFFF, false},
+    };
+    for (platform::MenuChoice choice : {platform::MenuChoice::Command, platform::MenuChoice::SysCommand}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.command);
+            RecordingTarget target;
+            Window window(&target);
+            EXPECT_EQ(platform::PostMenuChoice(window.hwnd, choice, c.command), c.posted);
+            EXPECT_TRUE(target.received.empty()) << "posted, not sent";
+            platform::DispatchPostedMessages();
+            const UINT message = choice == platform::MenuChoice::Command ? WM_COMMAND : WM_SYSCOMMAND;
+            const std::vector<Received> expected =
+                c.posted ? std::vector<Received>{{message, c.command, 0}} : std::vector<Received>{};
+            EXPECT_EQ(target.received, expected);
+        }
+    }
+    EXPECT_FALSE(platform::PostMenuChoice(MadeUpWindow(), platform::MenuChoice::Command, 1));
+    EXPECT_FALSE(platform::DispatchPostedMessages());
 }
 
 // ---- [SECTION] geometry

@@ -3,6 +3,8 @@
 
 #include "qt_test_support.h"
 
+#include "platform/afx_common_dialogs.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -85,7 +87,6 @@ FileDialogRequest LoadRequest()
     request.defaultExtension = "dat";
     request.initialName = "*.dat";
     request.flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    request.filter = "Data Config File (*.dat)|*.dat|All Files (*.*)|*.*||";
     request.filters = {{"Data Config File (*.dat)", "*.dat"}, {"All Files (*.*)", "*.*"}};
     request.structSize = 88;
     return request;
@@ -152,26 +153,22 @@ TEST_F(FileDialogTest, FilterTextsAndInitialPatternsConvert)
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> filters;
-        std::string filterString; // used when no pairs are given
         std::string initialName;
         QStringList expected;
         QString selected;
     };
     const std::vector<Case> cases = {
-        {"*.* means every file", {{"All Files (*.*)", "*.*"}}, "", "*.*", {"All Files (*)"}, "All Files (*)"},
+        {"*.* means every file", {{"All Files (*.*)", "*.*"}}, "*.*", {"All Files (*)"}, "All Files (*)"},
         {"several patterns, name without them",
-         {{"Pictures", "*.bmp;*.ico"}, {"Text (*.txt)", "*.txt"}}, "", "*.txt",
+         {{"Pictures", "*.bmp;*.ico"}, {"Text (*.txt)", "*.txt"}}, "*.txt",
          {"Pictures (*.bmp *.ico)", "Text (*.txt)"}, "Text (*.txt)"},
-        {"name that shows the ;-list", {{"Pictures (*.bmp;*.ico)", "*.bmp;*.ico"}}, "", "",
+        {"name that shows the ;-list", {{"Pictures (*.bmp;*.ico)", "*.bmp;*.ico"}}, "",
          {"Pictures (*.bmp *.ico)"}, "Pictures (*.bmp *.ico)"},
-        {"only the raw filter string", {}, "Data (*.dat)|*.dat|Any|*.*||", "*.*",
-         {"Data (*.dat)", "Any (*)"}, "Any (*)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FileDialogRequest request;
         request.filters = c.filters;
-        request.filter = c.filterString;
         request.initialName = c.initialName;
         qt_test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
             EXPECT_EQ(dialog->nameFilters(), c.expected);
@@ -179,6 +176,50 @@ TEST_F(FileDialogTest, FilterTextsAndInitialPatternsConvert)
             dialog->reject();
         });
         EXPECT_FALSE(qt_test::Host().FileDialog(request));
+    }
+}
+
+// The framework parses the filter and the host shows exactly the pairs it found.
+TEST_F(FileDialogTest, TheFilterShownIsTheOneTheFrameworkRead)
+{
+    struct Case {
+        const char* filter;
+        const char* initialName;
+        std::string shown; // empty: Qt's own default, as for a dialog given no filter
+        std::string selected;
+    };
+    const std::vector<Case> cases = {
+        {"Data (*.dat)|*.dat|Any|*.*||", "*.*", "Data (*.dat) | Any (*)", "Any (*)"},
+        {"A||B|*.b||", "", "", ""},                       // "||" ends the list at once
+        {"A|*.a|*.b||", "", "A (*.a) | *.b (*.b)", "A (*.a)"}, // a pattern that names itself
+        {"|*.txt||", "", "*.txt (*.txt)", "*.txt (*.txt)"},
+        {"A|*.a|Lonely", "", "A (*.a)", "A (*.a)"},
+    };
+    const auto joined = [](const QStringList& list) { return list.join(QStringLiteral(" | ")).toStdString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        std::string shown;
+        std::string selected;
+        qt_test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+            shown = joined(dialog->nameFilters());
+            selected = dialog->selectedNameFilter().toStdString();
+            dialog->reject();
+        });
+        CFileDialog dialog(TRUE, nullptr, c.initialName, OFN_HIDEREADONLY, c.filter);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        if (c.shown.empty()) {
+            CFileDialog plain(TRUE);
+            std::string plainShown;
+            qt_test::WhenModal<QFileDialog>([&](QFileDialog* d) {
+                plainShown = joined(d->nameFilters());
+                d->reject();
+            });
+            plain.DoModal();
+            EXPECT_EQ(shown, plainShown);
+        } else {
+            EXPECT_EQ(shown, c.shown);
+            EXPECT_EQ(selected, c.selected);
+        }
     }
 }
 

@@ -4,15 +4,19 @@
 
 #include "qt_test_support.h"
 
+#include "platform/icons.h"
 #include "platform/menu.h"
 #include "platform/testing/test_resources.h"
+#include "platform/window_menu.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -275,6 +279,9 @@ TEST_F(DialogTest, KeysButtonsAndTheCloseButtonSendTheirMessages)
         {"clicking OK", [&](TestWindow& w) { QTest::mouseClick(okButton(w), Qt::LeftButton); }, {WM_COMMAND}, IDOK},
         {"the title bar's close button", [](TestWindow& w) { w.Window()->close(); },
          {WM_SYSCOMMAND, WM_CLOSE, WM_COMMAND}, IDCANCEL},
+        // Where no window manager takes Alt+F4, the window does what its system menu says.
+        {"Alt+F4", [](TestWindow& w) { QTest::keyClick(w.Window(), Qt::Key_F4, Qt::AltModifier); },
+         {WM_SYSCOMMAND, WM_CLOSE, WM_COMMAND}, IDCANCEL},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,6 +325,27 @@ TEST_F(DialogTest, EndingDuringInitDialogNeverShowsTheWindow)
     EXPECT_EQ(window.Window(), nullptr);
 }
 
+TEST_F(DialogTest, TheFirstEndOfARunDecidesItsResult)
+{
+    // OK pressed, then a close that the loop handles before it stops: the dialog ended with OK.
+    TestWindow window(kMainDialog, kDialogStyle);
+    window.onShown = [&] {
+        window.End(IDOK);
+        window.End(IDCANCEL);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+    TestWindow early(kMainDialog, kDialogStyle);
+    early.handler = [&](UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != WM_INITDIALOG)
+            return false;
+        early.End(3);
+        early.End(4);
+        result = TRUE;
+        return true;
+    };
+    EXPECT_EQ(early.Run(), 3);
+}
+
 TEST_F(DialogTest, MissingTemplateOrARunningWindowIsRefused)
 {
     TestWindow missing(kMissingDialog, kDialogStyle);
@@ -334,7 +362,7 @@ TEST_F(DialogTest, MissingTemplateOrARunningWindowIsRefused)
     EXPECT_EQ(again, -1);
 }
 
-TEST_F(DialogTest, NestedDialogRunsOverItsOwnerAndLeavesItRunning)
+TEST_F(DialogTest, NestedDialogRunsCentredOverItsOwnerAndGivesTheKeyboardBack)
 {
     TestWindow outer(kMainDialog, kDialogStyle);
     TestWindow inner(kAboutDialog, kDialogStyle);
@@ -343,16 +371,75 @@ TEST_F(DialogTest, NestedDialogRunsOverItsOwnerAndLeavesItRunning)
         EXPECT_EQ(QApplication::activeModalWidget(), inner.Window());
         EXPECT_EQ(inner.Window()->parentWidget(), outer.Window());
         EXPECT_TRUE(outer.Window()->isVisible());
+        const QPoint offset = inner.Window()->frameGeometry().center() - outer.Window()->frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+        EXPECT_TRUE(qt_test::Activate(inner.Window()));
         inner.End(IDCANCEL);
     };
     outer.onShown = [&] {
+        // Moved off the screen's centre, so centring on the screen would show.
+        outer.Window()->move(outer.Window()->pos() + QPoint(-40, 30));
+        ASSERT_TRUE(qt_test::Activate(outer.Window()));
         innerResult = inner.Run();
         EXPECT_EQ(inner.Window(), nullptr);
         EXPECT_TRUE(outer.Window()->isVisible());
+        EXPECT_TRUE(qt_test::WaitFor([&] { return QApplication::activeWindow() == outer.Window(); }, 1000))
+            << "the keyboard did not come back to the owner";
         outer.End(IDOK);
     };
     EXPECT_EQ(outer.Run(), IDOK);
     EXPECT_EQ(innerResult, IDCANCEL);
+}
+
+struct BoxCase {
+    const char* name;
+    std::function<void(HWND owner)> open;     // opens the box and returns once it has closed
+    std::function<bool(QWidget*)> isIt;
+};
+
+TEST_F(DialogTest, BoxesOpenCentredOverTheRunningDialogAndGiveTheKeyboardBack)
+{
+    const std::vector<BoxCase> cases = {
+        {"message box without an owner",
+         [](HWND) {
+             MessageBoxRequest request;
+             request.text = "Item selected";
+             request.flags = MB_ICONINFORMATION;
+             qt_test::Host().MessageBox(request);
+         },
+         [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }},
+        {"colour dialog owned by the window",
+         [](HWND owner) {
+             ColorDialogRequest request;
+             request.owner = owner;
+             qt_test::Host().ColorDialog(request);
+         },
+         [](QWidget* w) { return qobject_cast<QColorDialog*>(w) != nullptr; }},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWindow window(kMainDialog, kDialogStyle);
+        window.onShown = [&] {
+            QWidget* dialog = window.Window();
+            dialog->move(dialog->pos() + QPoint(30, -20));
+            ASSERT_TRUE(qt_test::Activate(dialog));
+            bool seen = false;
+            qt_test::WhenModalWidget(c.isIt, [&](QWidget* box) {
+                seen = true;
+                EXPECT_EQ(box->parentWidget(), dialog);
+                const QPoint offset = box->frameGeometry().center() - dialog->frameGeometry().center();
+                EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+                EXPECT_TRUE(qt_test::Activate(box));
+                QTest::keyClick(box, Qt::Key_Escape);
+            });
+            c.open(window.hwnd);
+            EXPECT_TRUE(seen);
+            EXPECT_TRUE(qt_test::WaitFor([&] { return QApplication::activeWindow() == dialog; }, 1000))
+                << "the keyboard did not come back to the dialog";
+            window.End(IDOK);
+        };
+        EXPECT_EQ(window.Run(), IDOK);
+    }
 }
 
 // ---- mouse

@@ -4,8 +4,10 @@
 
 #include "qt_test_support.h"
 
+#include "platform/bitmaps.h"
 #include "platform/menu.h"
 #include "platform/testing/test_resources.h"
+#include "platform/window_menu.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -20,8 +22,11 @@
 namespace {
 
 using namespace platform;
+using qt_test::CloseMenus;
 using qt_test::Message;
+using qt_test::OpenPopup;
 using qt_test::TestWindow;
+using qt_test::WhenPopup;
 
 constexpr int kDialog = 102;
 constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -89,27 +94,6 @@ std::optional<COLORREF> IconColour(const QAction* action)
     return qt_test::CentreColour(action->icon().pixmap(QSize(12, 12)).toImage());
 }
 
-void CloseMenus()
-{
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
-}
-
-QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
-
-// Runs `act` on the open popup menu once there is one (TrackPopup blocks until it closes).
-void WhenPopup(std::function<void(QMenu*)> act)
-{
-    auto* poll = new QTimer();
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (QMenu* menu = OpenPopup(); menu && menu->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            act(menu);
-        }
-    });
-    poll->start(10);
-}
 
 // ---- content
 
@@ -324,14 +308,16 @@ TEST_F(MenuTest, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPostingIt)
                     qt_test::WaitFor([] { return true; }, 0);
                 }
             });
-            const UINT chosen = qt_test::Host().TrackPopup(popup, TPM_RIGHTBUTTON, POINT{at.x(), at.y()}, window.hwnd);
-            EXPECT_EQ(chosen, c.expected);
+            const std::optional<UINT> chosen =
+                qt_test::Host().TrackPopup(popup, TPM_RIGHTBUTTON, POINT{at.x(), at.y()}, window.hwnd);
+            EXPECT_EQ(chosen, std::optional<UINT>(c.expected)) << "shown, also when dismissed";
             EXPECT_EQ(shownAt, at);
             qt_test::WaitFor([] { return false; }, 50);
             EXPECT_TRUE(window.Of(WM_COMMAND).empty()) << "the host itself must not deliver it";
             DestroyMenu(bar);
         }
-        EXPECT_EQ(qt_test::Host().TrackPopup(reinterpret_cast<MenuHandle>(0x7777), 0, POINT{0, 0}, window.hwnd), 0u);
+        EXPECT_FALSE(qt_test::Host().TrackPopup(reinterpret_cast<MenuHandle>(0x7777), 0, POINT{0, 0}, window.hwnd))
+            << "not shown";
         window.End(IDOK);
     };
     EXPECT_EQ(window.Run(), IDOK);
@@ -364,6 +350,14 @@ TEST_F(MenuTest, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
         }
         EXPECT_EQ(shown, model);
         EXPECT_EQ(shown.back(), QStringLiteral("&About OstrelDemo..."));
+        // What a dialog frame does not allow shows disabled; Close is the menu's default.
+        QStringList enabled;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                enabled.append(a->text());
+        EXPECT_EQ(enabled, (QStringList{"&Move", "&Close\tAlt+F4", "&About OstrelDemo..."}));
+        ASSERT_NE(menu->defaultAction(), nullptr);
+        EXPECT_EQ(menu->defaultAction()->text(), QStringLiteral("&Close\tAlt+F4"));
 
         QTest::keyClick(menu, Qt::Key_A);
         ASSERT_TRUE(qt_test::WaitFor([&] { return !window.Of(WM_SYSCOMMAND).empty(); }));
@@ -386,6 +380,30 @@ TEST_F(MenuTest, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
         QTest::keyClick(dialog, Qt::Key_Escape);
     };
     EXPECT_EQ(window.Run(), IDCANCEL);
+}
+
+// Desktops keep Alt+Space for their own window menu; Alt+Hyphen reaches the program's.
+TEST_F(MenuTest, AltHyphenOpensTheSystemMenuAsAltSpaceDoes)
+{
+    TestWindow window(kDialog, kStyle);
+    MenuHandle system = GetSystemMenu(window.hwnd, FALSE);
+    ASSERT_NE(system, nullptr);
+    AppendMenuA(system, MF_STRING, 0x0010, "&About OstrelDemo...");
+    window.onShown = [&] {
+        QWidget* dialog = window.Window();
+        for (Qt::Key key : {Qt::Key_Space, Qt::Key_Minus}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            ASSERT_TRUE(qt_test::Activate(dialog));
+            QTest::keyClick(dialog, key, Qt::AltModifier);
+            ASSERT_TRUE(qt_test::WaitFor([] { return OpenPopup() != nullptr; }, 1000));
+            EXPECT_EQ(OpenPopup()->actions().back()->text(), QStringLiteral("&About OstrelDemo..."));
+            CloseMenus();
+        }
+        // Without a system menu neither key opens anything.
+        EXPECT_TRUE(window.Of(WM_SYSCOMMAND).empty());
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
 }
 
 } // namespace

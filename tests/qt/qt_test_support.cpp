@@ -127,6 +127,29 @@ void WhenModalWidget(std::function<bool(QWidget*)> isIt, std::function<void(QWid
     poll->start(10);
 }
 
+// ---- menus
+
+void CloseMenus()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+void WhenPopup(std::function<void(QMenu*)> act)
+{
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (QMenu* menu = OpenPopup(); menu && menu->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            act(menu);
+        }
+    });
+    poll->start(10);
+}
+
 // ---- pictures
 
 std::vector<unsigned char> BitmapFile(int width, int height, COLORREF color)

@@ -8,6 +8,7 @@
 #include "platform/window.h"
 
 #include <QImage>
+#include <QMenu>
 #include <QWidget>
 
 #include <functional>
@@ -65,6 +66,12 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 template <class T>
 void WhenModal(std::function<void(T*)> act);
 void WhenModalWidget(std::function<bool(QWidget*)> isIt, std::function<void(QWidget*)> act);
+
+// Menus: closes every open popup; the open popup menu, or null; runs `act` on the open popup
+// menu once it is shown (TrackPopup blocks until the popup closes), polling.
+void CloseMenus();
+QMenu* OpenPopup();
+void WhenPopup(std::function<void(QMenu*)> act);
 
 // A top-down uncompressed 24-bit .bmp of one colour; a .ico of one colour (16 colours).
 std::vector<unsigned char> BitmapFile(int width, int height, COLORREF color);

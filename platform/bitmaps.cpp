@@ -1,8 +1,9 @@
 // Bitmaps loaded from the resources: each handle owns its decoded picture.
 
-#include "platform/menu.h"
+#include "platform/bitmaps.h"
 
 #include "platform/handle_table_p.h"
+#include "platform/resources.h"
 
 #include <memory>
 

@@ -1,0 +1,472 @@
+// The Qt host against bare Qt, side by side in one run: an "Ostrel" popup of 1,000 to 100,000
+// entries turned into widgets and laid out, the same popup opened and painted, and the
+// program's main dialog (CMainDlg) from DoModal to its first paint. Ends with the host / bare
+// ratios of the medians. Offscreen unless QT_QPA_PLATFORM says otherwise (run it under
+// xvfb-session for X11).
+
+#include "app/main_dlg.h"
+#include "menu/config_menu.h"
+#include "platform/afx.h"
+#include "platform/menu.h"
+#include "platform/qt/convert_p.h"
+#include "platform/qt/model_menu_p.h"
+#include "platform/qt/qt_host.h"
+#include "res/ostrel_resources.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::qt::ModelMenu;
+using platform::qt::MenuDelivery;
+
+// ---- [SECTION] the popups
+
+// Names whose first letters give all three balls, as a real file would.
+const char* const kNames[] = {"Alpha", "Hotel", "India", "Papa", "Quebec", "Zulu"};
+
+std::string ItemName(int n) { return std::string(kNames[n % 6]) + " " + std::to_string(n); }
+
+// One "Ostrel" popup of the model per size, built once through the menu builder from a file.
+class Popups {
+public:
+    ~Popups()
+    {
+        for (auto& [n, popup] : m_popups)
+            DestroyMenu(popup);
+        std::error_code ec;
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir, ec);
+    }
+
+    MenuHandle Get(int n)
+    {
+        auto it = m_popups.find(n);
+        if (it != m_popups.end())
+            return it->second;
+        if (m_dir.empty()) {
+            m_dir = std::filesystem::temp_directory_path() / ("ostrel-bench-qt-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(m_dir);
+        }
+        const std::string path = (m_dir / ("items" + std::to_string(n) + ".dat")).string();
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (int i = 0; i < n; ++i)
+                out << "ITEM " << ItemName(i) << "\r\nFUNCTION message_box\r\n";
+        }
+        MenuHandle popup = CreatePopupMenu();
+        CConfigMenu config;
+        if (config.Load(path))
+            config.PopulateMenu(popup);
+        return m_popups.emplace(n, popup).first->second;
+    }
+
+private:
+    std::filesystem::path m_dir;
+    std::map<int, MenuHandle> m_popups;
+};
+
+Popups* g_popups = nullptr;
+
+// The bare baseline's texts are ready-made QStrings: the host's decoding counts against it.
+const QStringList& BareTexts(int n)
+{
+    static std::map<int, QStringList> texts;
+    QStringList& list = texts[n];
+    if (list.isEmpty())
+        for (int i = 0; i < n; ++i)
+            list.append(QString::fromStdString(ItemName(i)));
+    return list;
+}
+
+QIcon BareIcon()
+{
+    HBITMAP green = LoadBitmapA(IDB_BALL_GREEN);
+    QIcon icon = platform::qt::BitmapIcon(green);
+    DeleteObject(green);
+    return icon;
+}
+
+void FillBare(QMenu& menu, const QIcon& icon, int n)
+{
+    for (const QString& text : BareTexts(n))
+        menu.addAction(icon, text);
+}
+
+void ReportSize(benchmark::State& state, const QMenu& menu, const QSize& hint)
+{
+    state.counters["entries"] = static_cast<double>(menu.actions().size());
+    state.counters["hint_w"] = hint.width();
+    state.counters["hint_h"] = hint.height();
+}
+
+void BM_PopupBuild_Host(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    MenuHandle popup = g_popups->Get(n);
+    ModelMenu menu(popup, nullptr, MenuDelivery::PostCommand, nullptr);
+    QSize hint;
+    for (auto _ : state) {
+        menu.Rebuild();
+        hint = menu.sizeHint();
+        benchmark::DoNotOptimize(hint);
+    }
+    ReportSize(state, menu, hint);
+}
+
+void BM_PopupBuild_BareQMenu(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const QIcon icon = BareIcon();
+    QMenu menu;
+    QSize hint;
+    for (auto _ : state) {
+        menu.clear();
+        FillBare(menu, icon, n);
+        hint = menu.sizeHint();
+        benchmark::DoNotOptimize(hint);
+    }
+    ReportSize(state, menu, hint);
+}
+
+// Counts paint events of the widget it is installed on.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Shows the menu at the screen's corner, waits for its first paint, hides it again.
+void OpenAndPaint(QMenu& menu, PaintCounter& counter)
+{
+    const int before = counter.paints;
+    menu.popup(QPoint(0, 0));
+    while (counter.paints == before)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    menu.hide();
+}
+
+void BM_PopupOpen_Host(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    MenuHandle popup = g_popups->Get(n);
+    ModelMenu menu(popup, nullptr, MenuDelivery::PostCommand, nullptr);
+    PaintCounter counter;
+    menu.installEventFilter(&counter);
+    for (auto _ : state)
+        OpenAndPaint(menu, counter);
+    state.counters["shown_h"] = menu.height();
+}
+
+void BM_PopupOpen_BareQMenu(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const QIcon icon = BareIcon();
+    QMenu menu;
+    PaintCounter counter;
+    menu.installEventFilter(&counter);
+    for (auto _ : state) {
+        // A bare menu has to be filled too: the host builds its entries when it opens.
+        menu.clear();
+        FillBare(menu, icon, n);
+        OpenAndPaint(menu, counter);
+    }
+    state.counters["shown_h"] = menu.height();
+}
+
+// ---- [SECTION] start-up
+
+// Stops the clock when the first paint of any window has finished, then ends the dialog.
+class FirstPaint final : public QObject {
+public:
+    FirstPaint(std::function<void()> end) : m_end(std::move(end)) { qApp->installEventFilter(this); }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+
+    void Start() { m_clock.start(); }
+    double Seconds() const { return static_cast<double>(m_nanoseconds) * 1e-9; }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // After this paint and the rest of its window's have run.
+            QTimer::singleShot(0, this, [this] {
+                m_nanoseconds = m_clock.nsecsElapsed();
+                m_end();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_end;
+    QElapsedTimer m_clock;
+    qint64 m_nanoseconds = 0;
+    bool m_seen = false;
+};
+
+platform::qt::QtHost* g_host = nullptr;
+
+// The main dialog as the host shows it: its size, its bar's height and its controls, so the
+// bare dialogs paint as many pixels and the second as many of the same widgets.
+struct ShownDialog {
+    enum class Kind { Label, Group, Button };
+    struct Control {
+        Kind kind;
+        QRect geometry;
+        QString text;
+        bool wrap = false;
+    };
+    QSize size;
+    int barHeight = 0;
+    std::vector<Control> controls;
+};
+
+const ShownDialog& MainDialog()
+{
+    static ShownDialog shown;
+    if (shown.size.isEmpty()) {
+        CMainDlg dlg;
+        FirstPaint paint([&dlg] {
+            const HWND hwnd = dlg.GetSafeHwnd();
+            shown.size = g_host->WindowWidget(hwnd)->size();
+            shown.barHeight = g_host->MenuBar(hwnd) ? g_host->MenuBar(hwnd)->height() : 0;
+            for (QObject* child : g_host->ClientWidget(hwnd)->children()) {
+                if (auto* label = qobject_cast<QLabel*>(child))
+                    shown.controls.push_back({ShownDialog::Kind::Label, label->geometry(), label->text(), label->wordWrap()});
+                else if (auto* group = qobject_cast<QGroupBox*>(child))
+                    shown.controls.push_back({ShownDialog::Kind::Group, group->geometry(), group->title()});
+                else if (auto* button = qobject_cast<QPushButton*>(child))
+                    shown.controls.push_back({ShownDialog::Kind::Button, button->geometry(), button->text()});
+            }
+            dlg.EndDialog(IDOK);
+        });
+        dlg.DoModal();
+    }
+    return shown;
+}
+
+void BM_StartUp_Host(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CMainDlg dlg;
+        FirstPaint paint([&dlg] { dlg.EndDialog(IDOK); });
+        paint.Start();
+        dlg.DoModal();
+        state.SetIterationTime(paint.Seconds());
+    }
+}
+
+QMenuBar* BareMenuBar(QWidget* dialog)
+{
+    auto* bar = new QMenuBar(dialog);
+    bar->setNativeMenuBar(false);
+    QMenu* menu = bar->addMenu(QStringLiteral("&Menu"));
+    menu->addAction(QStringLiteral("&Load..."));
+    menu->addAction(QStringLiteral("&Remove"));
+    menu->addAction(QStringLiteral("&About..."));
+    return bar;
+}
+
+// What the issue names as the baseline: a menu bar and five labels, at the main dialog's size.
+void BM_StartUp_BareQDialog(benchmark::State& state)
+{
+    const QSize size = MainDialog().size;
+    for (auto _ : state) {
+        QDialog* dialog = nullptr;
+        FirstPaint paint([&dialog] { dialog->accept(); });
+        paint.Start();
+        QDialog bare;
+        dialog = &bare;
+        bare.setWindowTitle(QStringLiteral("OstrelDemo"));
+        auto* layout = new QVBoxLayout(&bare);
+        layout->setMenuBar(BareMenuBar(&bare));
+        for (int i = 0; i < 5; ++i)
+            layout->addWidget(new QLabel(QStringLiteral("A line of the dialog's text, number %1.").arg(i + 1)));
+        bare.setFixedSize(size);
+        bare.exec();
+        state.SetIterationTime(paint.Seconds());
+    }
+}
+
+// The main dialog's own widgets where the host puts them, made by hand: what the host adds.
+void BM_StartUp_BareQDialogSameControls(benchmark::State& state)
+{
+    const ShownDialog& shown = MainDialog();
+    for (auto _ : state) {
+        QDialog* dialog = nullptr;
+        FirstPaint paint([&dialog] { dialog->accept(); });
+        paint.Start();
+        QDialog bare;
+        dialog = &bare;
+        bare.setWindowTitle(QStringLiteral("OstrelDemo"));
+        BareMenuBar(&bare)->setGeometry(0, 0, shown.size.width(), shown.barHeight);
+        auto* client = new QWidget(&bare);
+        client->setGeometry(0, shown.barHeight, shown.size.width(), shown.size.height() - shown.barHeight);
+        for (const ShownDialog::Control& control : shown.controls) {
+            QWidget* widget = nullptr;
+            switch (control.kind) {
+            case ShownDialog::Kind::Label: {
+                auto* label = new QLabel(control.text, client);
+                label->setWordWrap(control.wrap);
+                widget = label;
+                break;
+            }
+            case ShownDialog::Kind::Group: widget = new QGroupBox(control.text, client); break;
+            case ShownDialog::Kind::Button: widget = new QPushButton(control.text, client); break;
+            }
+            widget->setGeometry(control.geometry);
+        }
+        bare.setFixedSize(shown.size);
+        bare.exec();
+        state.SetIterationTime(paint.Seconds());
+    }
+}
+
+// ---- [SECTION] registration
+
+// Wall-clock time: under X11 part of the work is the server's.
+benchmark::internal::Benchmark* Runs(benchmark::internal::Benchmark* b, int repetitions)
+{
+    return b->Repetitions(repetitions)->ReportAggregatesOnly(true);
+}
+
+void RegisterAll()
+{
+    for (const auto& [name, fn] : {std::pair{"BM_PopupBuild_Host", &BM_PopupBuild_Host},
+                                   std::pair{"BM_PopupBuild_BareQMenu", &BM_PopupBuild_BareQMenu}}) {
+        Runs(benchmark::RegisterBenchmark(name, fn)->Arg(1000)->Arg(10000), 5)->UseRealTime()->Unit(benchmark::kMillisecond);
+        // Seconds an iteration, and Qt's own cost grows faster than linearly: few runs.
+        Runs(benchmark::RegisterBenchmark(name, fn)->Arg(100000)->Iterations(1), 3)->UseRealTime()->Unit(benchmark::kMillisecond);
+    }
+    for (const auto& [name, fn] : {std::pair{"BM_PopupOpen_Host", &BM_PopupOpen_Host},
+                                   std::pair{"BM_PopupOpen_BareQMenu", &BM_PopupOpen_BareQMenu}})
+        Runs(benchmark::RegisterBenchmark(name, fn)->Arg(1000)->Arg(10000), 5)->UseRealTime()->Unit(benchmark::kMillisecond);
+    for (const auto& [name, fn] : {std::pair{"BM_StartUp_Host", &BM_StartUp_Host},
+                                   std::pair{"BM_StartUp_BareQDialog", &BM_StartUp_BareQDialog},
+                                   std::pair{"BM_StartUp_BareQDialogSameControls", &BM_StartUp_BareQDialogSameControls}})
+        Runs(benchmark::RegisterBenchmark(name, fn), 5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
+// ---- [SECTION] ratios
+
+// The console output, and the medians kept for the ratios.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                m_medians[Key(run.run_name.function_name, run.run_name.args)] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+
+    void PrintRatios() const
+    {
+        struct Pair {
+            const char* what;
+            const char* host;
+            const char* bare;
+            const char* args;
+            const char* target;
+        };
+        static const Pair pairs[] = {
+            {"popup built, 1,000 entries", "BM_PopupBuild_Host", "BM_PopupBuild_BareQMenu", "1000", ""},
+            {"popup built, 10,000 entries", "BM_PopupBuild_Host", "BM_PopupBuild_BareQMenu", "10000", "1.10"},
+            {"popup built, 100,000 entries", "BM_PopupBuild_Host", "BM_PopupBuild_BareQMenu", "100000", ""},
+            {"popup opened, 1,000 entries", "BM_PopupOpen_Host", "BM_PopupOpen_BareQMenu", "1000", ""},
+            {"popup opened, 10,000 entries", "BM_PopupOpen_Host", "BM_PopupOpen_BareQMenu", "10000", "1.10"},
+            {"start-up to first paint", "BM_StartUp_Host", "BM_StartUp_BareQDialog", "", "1.20"},
+            {"  the same, same controls", "BM_StartUp_Host", "BM_StartUp_BareQDialogSameControls", "", ""},
+        };
+        std::printf("\nhost / bare Qt, medians (%s):\n", qPrintable(QGuiApplication::platformName()));
+        for (const Pair& pair : pairs) {
+            auto host = m_medians.find(Key(pair.host, pair.args));
+            auto bare = m_medians.find(Key(pair.bare, pair.args));
+            if (host == m_medians.end() || bare == m_medians.end() || bare->second <= 0)
+                continue;
+            const double ratio = host->second / bare->second;
+            std::printf("  %-30s %6.2f", pair.what, ratio);
+            if (*pair.target)
+                std::printf("   target <= %s: %s", pair.target, ratio <= std::stod(pair.target) ? "met" : "MISSED");
+            std::printf("\n");
+        }
+    }
+
+private:
+    // The name with its first argument; the manual-time and iteration suffixes are left out.
+    static std::string Key(const std::string& function, const std::string& args)
+    {
+        const std::string first = args.substr(0, args.find('/'));
+        return first.empty() ? function : function + "/" + first;
+    }
+
+    std::map<std::string, double> m_medians;
+};
+
+// The offscreen platform says at every window that it cannot do what only a window manager
+// would; those lines would bury the results.
+QtMessageHandler g_standardHandler = nullptr;
+
+void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    g_standardHandler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_standardHandler = qInstallMessageHandler(QuietOffscreen);
+    benchmark::Initialize(&argc, argv);
+    platform::qt::QtHost host(argc, argv);
+    platform::SetHost(&host);
+    g_host = &host;
+    platform::SetResources(&ostrel::Resources());
+    RegisterAll();
+    RatioReporter reporter;
+    {
+        Popups popups;
+        g_popups = &popups;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        g_popups = nullptr;
+    }
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    platform::SetHost(nullptr);
+    return 0;
+}

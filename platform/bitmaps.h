@@ -1,0 +1,21 @@
+#pragma once
+// Bitmaps loaded from the resources. Each handle owns its decoded picture until DeleteObject.
+
+#include "platform/images.h"
+#include "platform/win_types.h"
+
+#include <cstddef>
+
+// A bitmap from the current resources; null when there is none or it does not decode.
+HBITMAP LoadBitmapA(int resourceId);
+// Releases the bitmap; FALSE for a handle that is not a live bitmap.
+BOOL DeleteObject(HBITMAP bitmap);
+
+namespace platform {
+
+// The pixels of a loaded bitmap; null for a bad handle. Valid until the bitmap is deleted.
+const Image* ReadBitmap(HBITMAP bitmap);
+// How many bitmaps are alive: a test's check that nothing leaked.
+std::size_t LiveBitmapCount();
+
+} // namespace platform

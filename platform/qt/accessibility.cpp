@@ -1,0 +1,227 @@
+#include "platform/qt/accessibility_p.h"
+
+#include "platform/qt/dialog_window_p.h"
+#include "platform/qt/model_menu_p.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWindow>
+
+namespace platform::qt {
+
+namespace {
+
+// The menu or menu bar an action stands in, when that is one of ours.
+QWidget* OwnerOf(const QAction* action)
+{
+    if (!action)
+        return nullptr;
+    for (QObject* object : action->associatedObjects()) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (dynamic_cast<ModelMenu*>(widget))
+            return widget;
+        if (auto* bar = qobject_cast<QMenuBar*>(widget); bar && dynamic_cast<DialogWindow*>(bar->window()))
+            return widget;
+    }
+    return nullptr;
+}
+
+QAction* ActiveActionOf(QWidget* owner)
+{
+    if (auto* menu = qobject_cast<QMenu*>(owner))
+        return menu->activeAction();
+    if (auto* bar = qobject_cast<QMenuBar*>(owner))
+        return bar->activeAction();
+    return nullptr;
+}
+
+QRect ActionRect(QWidget* owner, QAction* action)
+{
+    QRect rect;
+    if (auto* menu = qobject_cast<QMenu*>(owner))
+        rect = menu->actionGeometry(action);
+    else if (auto* bar = qobject_cast<QMenuBar*>(owner))
+        rect = bar->actionGeometry(action);
+    return rect.translated(owner->mapToGlobal(QPoint(0, 0)));
+}
+
+// "&Load...\tCtrl+L": what is read is "Load...", the shortcut is what follows the tab.
+QString ReadName(const QString& text)
+{
+    const QString shown = text.section(u'\t', 0, 0);
+    QString name;
+    name.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == u'&' && i + 1 < shown.size())
+            ++i;
+        else if (shown[i] == u'&')
+            continue;
+        name.append(shown[i]);
+    }
+    return name;
+}
+
+class MenuEntryAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit MenuEntryAccessible(QAction* action) : m_action(action) {}
+
+    bool isValid() const override { return m_action && OwnerOf(m_action); }
+    QObject* object() const override { return m_action; }
+    QWindow* window() const override
+    {
+        QWidget* owner = OwnerOf(m_action);
+        return owner ? owner->window()->windowHandle() : nullptr;
+    }
+
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(OwnerOf(m_action)); }
+    int childCount() const override { return Submenu() ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        QMenu* submenu = Submenu();
+        return index == 0 && submenu ? QAccessible::queryAccessibleInterface(submenu) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        QMenu* submenu = Submenu();
+        return child && submenu && child->object() == submenu ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        QAccessibleInterface* submenu = child(0);
+        return submenu && submenu->rect().contains(x, y) ? submenu : nullptr;
+    }
+
+    QString text(QAccessible::Text which) const override
+    {
+        if (!m_action)
+            return {};
+        const QString text = m_action->text();
+        switch (which) {
+        case QAccessible::Name: return ReadName(text);
+        case QAccessible::Accelerator: {
+            const QString shortcut = text.section(u'\t', 1);
+            return shortcut.isEmpty() ? QKeySequence::mnemonic(text).toString(QKeySequence::NativeText) : shortcut;
+        }
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        QWidget* owner = OwnerOf(m_action);
+        return owner ? ActionRect(owner, m_action) : QRect();
+    }
+    QAccessible::Role role() const override
+    {
+        return m_action && m_action->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        QWidget* owner = OwnerOf(m_action);
+        if (!owner || !m_action)
+            return state;
+        state.invisible = !owner->isVisible() || !m_action->isVisible();
+        state.focused = ActiveActionOf(owner) == m_action;
+        state.disabled = m_action->isSeparator() || !m_action->isEnabled();
+        state.checkable = m_action->isCheckable();
+        state.checked = m_action->isChecked();
+        if (QMenu* submenu = Submenu()) {
+            // Qt's own entries say nothing of it: a screen reader read "Deeper" like any item.
+            state.hasPopup = true;
+            state.expandable = true;
+            state.expanded = submenu->isVisible();
+            state.collapsed = !submenu->isVisible();
+        }
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        if (!m_action || m_action->isSeparator())
+            return {};
+        return {Submenu() ? showMenuAction() : pressAction()};
+    }
+    void doAction(const QString& name) override
+    {
+        QWidget* owner = OwnerOf(m_action);
+        if (!owner || !m_action->isEnabled())
+            return;
+        if (name == pressAction() && !Submenu()) {
+            m_action->trigger();
+        } else if (name == showMenuAction() && Submenu()) {
+            if (auto* menu = qobject_cast<QMenu*>(owner))
+                menu->setActiveAction(m_action);
+            else if (auto* bar = qobject_cast<QMenuBar*>(owner))
+                bar->setActiveAction(m_action);
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QMenu* Submenu() const { return m_action ? m_action->menu() : nullptr; }
+
+    QPointer<QAction> m_action;
+};
+
+QAccessibleInterface* MenuEntryFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QAction"))
+        return nullptr;
+    auto* action = qobject_cast<QAction*>(object);
+    return OwnerOf(action) ? new MenuEntryAccessible(action) : nullptr;
+}
+
+// Back from a submenu (Left or Escape) the focus is on its entry again, but Qt says nothing, so
+// a screen reader fell silent there; this tells it.
+class SubmenuReturn final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && QAccessible::isActive())
+            if (auto* submenu = dynamic_cast<ModelMenu*>(watched))
+                AnnounceEntryOf(submenu);
+        return false;
+    }
+
+private:
+    static void AnnounceEntryOf(QMenu* submenu)
+    {
+        QAction* entry = submenu->menuAction();
+        auto* parent = qobject_cast<QMenu*>(OwnerOf(entry));
+        if (!parent || !parent->isVisible() || parent->activeAction() != entry)
+            return;
+        QAccessibleEvent focus(parent, QAccessible::Focus);
+        focus.setChild(static_cast<int>(parent->actions().indexOf(entry)));
+        QAccessible::updateAccessibility(&focus);
+    }
+};
+
+} // namespace
+
+void InstallAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(MenuEntryFactory);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(new SubmenuReturn(app));
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace platform::qt

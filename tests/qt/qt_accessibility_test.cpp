@@ -1,0 +1,181 @@
+// What a screen reader learns of the menus the host shows: entry names without the mnemonic
+// mark, the shortcut apart, which entry has the focus, and that an entry opening a submenu says
+// so in its state (Qt's own entries do not). The focus news on the way back from a submenu needs
+// a live accessibility bridge, which the offscreen platform lacks: it is checked with a screen
+// reader under Xvfb.
+
+#include "qt_test_support.h"
+
+#include "platform/menu.h"
+#include "platform/testing/test_resources.h"
+#include "platform/window_menu.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace platform;
+using qt_test::TestWindow;
+
+constexpr int kDialog = 102;
+constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+constexpr UINT kLoad = 100, kChecked = 101, kInner = 102, kGrayed = 103;
+
+class AccessibilityTest : public ::testing::Test {
+protected:
+    std::vector<DialogTemplate> m_dialogs = {
+        {kDialog, "Menus", 0, 0, 200, 100, kStyle, "MS Sans Serif", 8, 0,
+         {{ControlKind::DefPushButton, IDOK, "OK", 0, 140, 7, 50, 14, WS_TABSTOP}}}};
+    ResourceSet m_set{m_dialogs, {}, {}, {}, {}};
+    platform::testing::ScopedResources m_resources{m_set};
+};
+
+// A popup: "&Load...\tCtrl+L", a separator, "&Checked" (checked), "&Deeper" > "&Inner", "&Grayed".
+MenuHandle BuildPopup()
+{
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, kLoad, "&Load...\tCtrl+L");
+    AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(popup, MF_STRING | MF_CHECKED, kChecked, "&Checked");
+    MenuHandle deeper = CreatePopupMenu();
+    AppendMenuA(deeper, MF_STRING, kInner, "&Inner");
+    AppendMenuA(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(deeper), "&Deeper");
+    AppendMenuA(popup, MF_STRING | MF_GRAYED, kGrayed, "Fish && &Grayed");
+    return popup;
+}
+
+QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+void WhenPopup(std::function<void(QMenu*)> act)
+{
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (QMenu* menu = OpenPopup(); menu && menu->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            act(menu);
+        }
+    });
+    poll->start(10);
+}
+
+QAccessibleInterface* EntryOf(QMenu* menu, int index)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+    return iface ? iface->child(index) : nullptr;
+}
+
+TEST_F(AccessibilityTest, PopupEntriesSayTheirNameShortcutStateAndWhetherTheyOpenASubmenu)
+{
+    struct EntryCase {
+        int index;
+        QAccessible::Role role;
+        const char* name;
+        const char* shortcut;
+        bool opensSubmenu;
+        bool disabled;
+        bool checked;
+    };
+    const std::vector<EntryCase> cases = {
+        {0, QAccessible::MenuItem, "Load...", "Ctrl+L", false, false, false},
+        {1, QAccessible::Separator, "", "", false, true, false},
+        {2, QAccessible::MenuItem, "Checked", "Alt+C", false, false, true},
+        {3, QAccessible::MenuItem, "Deeper", "Alt+D", true, false, false},
+        {4, QAccessible::MenuItem, "Fish & Grayed", "Alt+G", false, true, false},
+    };
+    TestWindow window(kDialog, kStyle);
+    window.onShown = [&] {
+        MenuHandle popup = BuildPopup();
+        WhenPopup([&](QMenu* menu) {
+            for (const EntryCase& c : cases) {
+                SCOPED_TRACE(c.name);
+                QAccessibleInterface* entry = EntryOf(menu, c.index);
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->role(), c.role);
+                if (c.role == QAccessible::Separator)
+                    continue;
+                EXPECT_EQ(entry->text(QAccessible::Name), QString::fromUtf8(c.name));
+                EXPECT_EQ(entry->text(QAccessible::Accelerator), QString::fromUtf8(c.shortcut));
+                const QAccessible::State state = entry->state();
+                EXPECT_EQ(bool(state.hasPopup), c.opensSubmenu);
+                EXPECT_EQ(bool(state.expandable), c.opensSubmenu);
+                EXPECT_EQ(bool(state.collapsed), c.opensSubmenu);
+                EXPECT_FALSE(state.expanded);
+                EXPECT_EQ(bool(state.disabled), c.disabled);
+                EXPECT_EQ(bool(state.checked), c.checked);
+                EXPECT_EQ(entry->childCount(), c.opensSubmenu ? 1 : 0);
+                EXPECT_EQ(entry->parent()->object(), menu);
+                EXPECT_EQ(entry->rect(), menu->actionGeometry(menu->actions()[c.index]).translated(menu->pos()));
+            }
+            // The focus follows the keyboard.
+            QTest::keyClick(menu, Qt::Key_Down);
+            EXPECT_TRUE(EntryOf(menu, 0)->state().focused);
+            EXPECT_FALSE(EntryOf(menu, 3)->state().focused);
+
+            // Opened, the submenu entry is expanded and holds the submenu.
+            QTest::keyClick(menu, Qt::Key_D);
+            ASSERT_TRUE(qt_test::WaitFor([&] { return OpenPopup() && OpenPopup() != menu; }, 2000));
+            QMenu* submenu = OpenPopup();
+            QAccessibleInterface* deeper = EntryOf(menu, 3);
+            EXPECT_TRUE(deeper->state().focused);
+            EXPECT_TRUE(deeper->state().expanded);
+            EXPECT_FALSE(deeper->state().collapsed);
+            ASSERT_NE(deeper->child(0), nullptr);
+            EXPECT_EQ(deeper->child(0)->object(), submenu);
+            EXPECT_EQ(deeper->child(0)->role(), QAccessible::PopupMenu);
+            EXPECT_EQ(EntryOf(submenu, 0)->text(QAccessible::Name), QStringLiteral("Inner"));
+            EXPECT_EQ(EntryOf(submenu, 0)->parent()->object(), submenu);
+
+            QTest::keyClick(submenu, Qt::Key_Escape);
+            ASSERT_TRUE(qt_test::WaitFor([&] { return OpenPopup() == menu; }, 2000));
+            EXPECT_TRUE(deeper->state().collapsed);
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        EXPECT_EQ(qt_test::Host().TrackPopup(popup, TPM_RIGHTBUTTON, POINT{40, 40}, window.hwnd), 0u);
+        DestroyMenu(popup);
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+}
+
+TEST_F(AccessibilityTest, MenuBarEntriesOpeningPopupsSaySoAndOthersMenusKeepQtsOwn)
+{
+    TestWindow window(kDialog, kStyle);
+    MenuHandle bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPopup()), "&Menu");
+    AppendMenuA(bar, MF_STRING, kLoad, "&Direct");
+    ASSERT_TRUE(SetMenu(window.hwnd, bar));
+    window.onShown = [&] {
+        QMenuBar* shownBar = qt_test::Host().MenuBar(window.hwnd);
+        ASSERT_NE(shownBar, nullptr);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(shownBar);
+        ASSERT_NE(iface, nullptr);
+        ASSERT_EQ(iface->childCount(), 2);
+        EXPECT_EQ(iface->child(0)->text(QAccessible::Name), QStringLiteral("Menu"));
+        EXPECT_TRUE(iface->child(0)->state().hasPopup);
+        EXPECT_TRUE(iface->child(0)->state().collapsed);
+        EXPECT_EQ(iface->child(1)->text(QAccessible::Name), QStringLiteral("Direct"));
+        EXPECT_FALSE(iface->child(1)->state().hasPopup);
+
+        // A menu that is not the model's keeps Qt's own entries.
+        QMenu other;
+        QMenu* sub = other.addMenu(QStringLiteral("&Sub"));
+        sub->addAction(QStringLiteral("x"));
+        QAccessibleInterface* foreign = QAccessible::queryAccessibleInterface(&other)->child(0);
+        ASSERT_NE(foreign, nullptr);
+        EXPECT_FALSE(foreign->state().hasPopup);
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+}
+
+} // namespace
