@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -53,7 +54,7 @@ public:
     bool ColorDialog(platform::ColorDialogRequest& request) override { return m_inner.ColorDialog(request); }
     bool FontDialog(platform::FontDialogRequest& request) override { return m_inner.FontDialog(request); }
     bool PrintDialog(platform::PrintDialogRequest& request) override { return m_inner.PrintDialog(request); }
-    UINT TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override
+    std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override
     {
         return m_inner.TrackPopup(popup, flags, screen, owner);
     }
