@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "menu/branch_cast_p.h"
 #include "menu/node_pool_p.h"
 
 using ostrel::menu_detail::NODES_FROM_POOL;
@@ -64,7 +65,7 @@ void CMenuBranch::ClearChildren()
             continue;
         }
         std::unique_ptr<CMenuNode>& child = children[top.nNext];
-        auto* pChildBranch = dynamic_cast<CMenuBranch*>(child.get());
+        auto* pChildBranch = ostrel::menu_detail::AsBranch(child.get());
         if (pChildBranch != nullptr && !pChildBranch->m_children.empty()) {
             stack.push_back({pChildBranch, 0});
         } else {
