@@ -29,6 +29,16 @@ void CMenuNode::operator delete(void* pNode, std::size_t nBytes) noexcept
         ::operator delete(pNode);
 }
 
+void* CMenuNode::operator new(std::size_t nBytes, std::align_val_t alignment)
+{
+    return ::operator new(nBytes, alignment);
+}
+
+void CMenuNode::operator delete(void* pNode, std::size_t /*nBytes*/, std::align_val_t alignment) noexcept
+{
+    ::operator delete(pNode, alignment);
+}
+
 std::string CMenuNode::GetName() const { return m_strName; }
 void CMenuNode::SetName(std::string strName) { m_strName = std::move(strName); }
 std::string CMenuNode::GetComment() const { return m_strComment; }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
     // large tree is made of millions of them, and the general heap's cost per node shows.
     static void* operator new(std::size_t nBytes);
     static void operator delete(void* pNode, std::size_t nBytes) noexcept;
+    // A derived class aligned beyond the pool's 8 bytes comes from the heap.
+    static void* operator new(std::size_t nBytes, std::align_val_t alignment);
+    static void operator delete(void* pNode, std::size_t nBytes, std::align_val_t alignment) noexcept;
 
     // Empties the node of children; a plain node has none, so this does nothing.
     virtual void ClearChildren();

@@ -199,3 +199,16 @@ TEST(NodePool, NodesComeFromThePoolOutsideSanitizerBuilds)
     nodes.clear();
     EXPECT_LE(NodePool::LiveChunks(), nChunksBefore + 1);
 }
+
+TEST(NodePool, ANodeClassAlignedBeyondThePoolsBlocksIsAlignedAsAsked)
+{
+    struct alignas(64) WideNode : CMenuNode {
+        char data[8];
+    };
+    std::vector<std::unique_ptr<CMenuNode>> nodes;
+    for (int i = 0; i < 16; ++i) {
+        nodes.push_back(std::make_unique<CMenuNode>()); // moves the pool on by 120 bytes
+        nodes.push_back(std::make_unique<WideNode>());
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(nodes.back().get()) % 64, 0u) << "node " << i;
+    }
+}
