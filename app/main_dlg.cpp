@@ -55,14 +55,16 @@ void CMainDlg::OnReloadMenu()
 {
     if (m_pConfigMenu) {
         m_pConfigMenu->RemoveFromMenuBar();
-        m_pConfigMenu->Load(m_strConfigPath.str());
+        LoadConfigMenu();
     } else {
         m_pConfigMenu = std::make_unique<CConfigMenu>();
-        m_pConfigMenu->Load(m_strConfigPath.str());
+        LoadConfigMenu();
     }
     // Right of "&Menu". Nothing is attached for an empty tree, and nothing is reported.
     m_pConfigMenu->AddToMenuBar(1);
 }
+
+bool CMainDlg::LoadConfigMenu() { return m_pConfigMenu->Load(m_strConfigPath.str()); }
 
 void CMainDlg::OnMenuRemove()
 {

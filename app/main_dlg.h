@@ -32,6 +32,9 @@ protected:
     // Replaces the tree and the "Ostrel" popup with what m_strConfigPath holds; a file that
     // cannot be read, or holds no entries, leaves no popup.
     void OnReloadMenu();
+    // The reload's reading step: m_strConfigPath into the existing m_pConfigMenu. Returns what
+    // Load returns. A tool built on the program may read the file with more attention.
+    virtual bool LoadConfigMenu();
     // Takes the popup off the menu bar and empties the tree.
     void OnMenuRemove();
     // Releases the tree, then closes the dialog.

@@ -6,8 +6,12 @@ packages=(g++ cmake ninja-build pkg-config
           qt6-base-dev qt6-qpa-plugins
           fontconfig fonts-dejavu-core fonts-liberation)
 if [ "${1:-run}" = test ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
+  # The install and package checks: shlibdeps for the .deb, lintian, the desktop entry's
+  # validator, and a virtual X display for the installed program.
+  packages+=(dpkg-dev lintian desktop-file-utils file xvfb xauth x11-utils)
   # clang and its runtime (libFuzzer, the sanitizers) for the fuzzer.
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+  packages+=(clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

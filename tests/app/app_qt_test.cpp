@@ -65,61 +65,19 @@ void ClickInMenu(QMenu* menu, const QString& text)
     Click(menu, menu->actionGeometry(action).center());
 }
 
-// Steps run one after the other from the program's own modal loops: each waits until its
-// condition holds, then acts. A step that waits too long fails the test and ends the run.
-class Script {
-public:
-    struct Step {
-        const char* name;
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-    explicit Script(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start(10);
-        m_clock.start();
+// Ends a run whose script got stuck: closes what is open over the main dialog, then the dialog.
+void Abandon()
+{
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (CWnd* main = AfxGetMainWnd(); main && dialog == qt_test::Host().WindowWidget(main->GetSafeHwnd())) {
+            SendMessageA(main->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
+            break;
+        }
+        dialog->reject();
     }
-    bool Finished() const { return m_next == m_steps.size(); }
-
-private:
-    void Poll()
-    {
-        if (Finished()) {
-            m_timer.stop();
-            return;
-        }
-        const Step& step = m_steps[m_next];
-        if (step.ready()) {
-            ++m_next;
-            m_clock.restart();
-            step.act();
-            return;
-        }
-        if (m_clock.elapsed() > 10000) {
-            ADD_FAILURE() << "step \"" << step.name << "\" never became ready";
-            m_timer.stop();
-            Abandon();
-        }
-    }
-    static void Abandon()
-    {
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            if (CWnd* main = AfxGetMainWnd(); main && dialog == qt_test::Host().WindowWidget(main->GetSafeHwnd())) {
-                SendMessageA(main->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);
-                break;
-            }
-            dialog->reject();
-        }
-    }
-
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-};
+}
 
 HWND MainWindow()
 {
@@ -137,7 +95,7 @@ TEST(ProgramOnQt, LoadAFileChooseAnItemAndReadItsMessage)
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList barAfterLoad;
 
-    Script script({
+    qt_test::Script script({
         {"the main dialog is shown", [] { return MainWidget() && MainWidget()->isVisible() && Bar(); },
          [] { ClickInBar(Bar(), "&Menu"); }},
         {"\"&Menu\" is open", [] { return OpenMenuWith("&Load...") != nullptr; },
@@ -177,7 +135,7 @@ TEST(ProgramOnQt, LoadAFileChooseAnItemAndReadItsMessage)
              ASSERT_NE(ok, nullptr);
              Click(ok, ok->rect().center());
          }},
-    });
+    }, Abandon);
 
     EXPECT_EQ(AfxWinMain(), 0);
     EXPECT_TRUE(script.Finished());

@@ -96,6 +96,36 @@ bool Activate(QWidget* window)
     return QTest::qWaitForWindowActive(window) && QApplication::activeWindow() == window;
 }
 
+Script::Script(std::vector<Step> steps, std::function<void()> abandon, std::function<std::string()> seen)
+    : m_steps(std::move(steps)), m_abandon(std::move(abandon)), m_seen(std::move(seen))
+{
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start(10);
+    m_clock.start();
+}
+
+void Script::Poll()
+{
+    if (Finished()) {
+        m_timer.stop();
+        return;
+    }
+    const Step& step = m_steps[m_next];
+    if (step.ready()) {
+        ++m_next;
+        m_clock.restart();
+        step.act();
+        return;
+    }
+    if (m_clock.elapsed() > 10000) {
+        ADD_FAILURE() << "step \"" << step.name << "\" never became ready"
+                      << (m_seen ? "; instead:\n" + m_seen() : std::string());
+        m_timer.stop();
+        if (m_abandon)
+            m_abandon();
+    }
+}
+
 bool WaitFor(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer clock;

@@ -7,8 +7,10 @@
 #include "platform/resources.h"
 #include "platform/window.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -66,6 +68,34 @@ bool WaitFor(const std::function<bool()>& done, int ms = 5000);
 template <class T>
 void WhenModal(std::function<void(T*)> act);
 void WhenModalWidget(std::function<bool(QWidget*)> isIt, std::function<void(QWidget*)> act);
+
+// Steps run one after the other from inside the program's own modal loops: each waits until its
+// condition holds, then acts. A step still waiting after ten seconds fails the test and calls
+// `abandon`, which must end the run; `seen`, when given, says for the failure message what
+// there is instead.
+class Script {
+public:
+    struct Step {
+        std::string name;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    Script(std::vector<Step> steps, std::function<void()> abandon, std::function<std::string()> seen = {});
+    Script(const Script&) = delete;
+    Script& operator=(const Script&) = delete;
+
+    bool Finished() const { return m_next == m_steps.size(); }
+
+private:
+    void Poll();
+
+    std::vector<Step> m_steps;
+    std::function<void()> m_abandon;
+    std::function<std::string()> m_seen;
+    std::size_t m_next = 0;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
 
 // Menus: closes every open popup; the open popup menu, or null; runs `act` on the open popup
 // menu once it is shown (TrackPopup blocks until the popup closes), polling.

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# Installing and packaging, checked from the outside as a user or another project meets them.
+# CTest runs one step per test; the steps that install or package set up what the others read.
+#   check_install.sh install   BUILD PREFIX           cmake --install into PREFIX; the files are the listed ones
+#   check_install.sh desktop   PREFIX                 the desktop entry validates and names what is installed
+#   check_install.sh starts    PREFIX                 the installed program shows its window under Xvfb
+#   check_install.sh consumer  PREFIX WORK            another project builds against PREFIX and loads a file
+#   check_install.sh package   BUILD OUT              CPack makes the two .deb files
+#   check_install.sh debs      OUT                    their metadata and contents are right
+#   check_install.sh lintian   OUT                    lintian finds no error in them
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cmake=${CMAKE_COMMAND:-cmake}
+cpack=${CPACK_COMMAND:-cpack}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+need() { command -v "$1" >/dev/null || fail "$1 is not installed (bash tools/deps.sh test installs it)"; }
+
+# The patterns of list files, without comments and blank lines.
+patterns() { cat "$@" | grep -v -e '^#' -e '^$'; }
+
+# Every file of the stdin list matches one of the patterns $1, and every pattern matches a file.
+same_files() {
+  local wanted=$1 what=$2 files pattern f matched
+  files=$(sort)
+  while IFS= read -r f; do
+    matched=
+    while IFS= read -r pattern; do
+      # shellcheck disable=SC2053 # the pattern is meant to glob
+      [[ $f == $pattern ]] && { matched=1; break; }
+    done <<<"$wanted"
+    [ -n "$matched" ] || fail "$what holds $f, which is not listed"
+  done <<<"$files"
+  while IFS= read -r pattern; do
+    matched=
+    while IFS= read -r f; do
+      # shellcheck disable=SC2053
+      [[ $f == $pattern ]] && { matched=1; break; }
+    done <<<"$files"
+    [ -n "$matched" ] || fail "$what lacks $pattern"
+  done <<<"$wanted"
+}
+
+step_install() {
+  local build=$1 prefix=$2
+  rm -rf "$prefix"
+  "$cmake" --install "$build" --prefix "$prefix" >/dev/null
+  (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||') |
+    same_files "$(patterns "$here/runtime.files" "$here/development.files")" "the prefix"
+  for program in ostrel-demo ostrel-preview ostrel-check; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+  done
+  for size in 16 32 48; do
+    file "$prefix/share/icons/hicolor/${size}x${size}/apps/ostrel-demo.png" | grep -q "PNG image data, $size x $size" ||
+      fail "the ${size}x${size} icon is no $size-pixel PNG"
+  done
+  for page in ostrel-demo ostrel-check ostrel-preview; do
+    zcat "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.TH $(echo "$page" | tr a-z A-Z) 1" ||
+      fail "the manual page of $page does not read as one"
+  done
+  # The installed checker reads the installed examples (tour.dat warns of its unknown function).
+  local report status=0
+  report=$("$prefix/bin/ostrel-check" "$prefix/share/doc/ostrel-demo/examples/tour.dat") || status=$?
+  [ "$status" -le 1 ] && grep -q '^item 0 ' <<<"$report" ||
+    fail "the installed ostrel-check does not read the installed tour.dat (status $status)"
+  echo "installed into $prefix"
+}
+
+step_desktop() {
+  local prefix=$1 entry=$1/share/applications/ostrel-demo.desktop
+  need desktop-file-validate
+  desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+  local exec icon
+  exec=$(sed -n 's/^Exec=//p' "$entry")
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  [ -x "$prefix/bin/${exec%% *}" ] || fail "Exec=$exec is not an installed program"
+  [ -f "$prefix/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "Icon=$icon is not an installed icon"
+  echo "the desktop entry validates: Exec=$exec Icon=$icon"
+}
+
+step_starts() {
+  local prefix=$1
+  need xvfb-run
+  need xwininfo
+  local runtime
+  runtime=$(mktemp -d)
+  trap 'rm -rf "$runtime"' RETURN
+  # The program on a real (virtual) X display, not the offscreen platform the tests use.
+  env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" \
+    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+      "$1" 2>/dev/null & pid=$!
+      for _ in $(seq 100); do
+        info=$(xwininfo -name OstrelDemo 2>/dev/null || true)
+        if grep -q "Map State: IsViewable" <<<"$info"; then
+          geometry=$(sed -n "s/^ *-geometry //p" <<<"$info")
+          kill "$pid"; wait "$pid" 2>/dev/null
+          echo "the window \"OstrelDemo\" is shown at $geometry"
+          exit 0
+        fi
+        kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended without a window" >&2; exit 1; }
+        sleep 0.2
+      done
+      kill "$pid"; echo "FAIL: no window \"OstrelDemo\" within 20 seconds" >&2; exit 1
+    ' starts "$prefix/bin/ostrel-demo"
+}
+
+step_consumer() {
+  local prefix=$1 work=$2
+  rm -rf "$work"
+  "$cmake" -S "$here/consumer" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >"$work.log" 2>&1 ||
+    { cat "$work.log"; fail "the consumer project does not configure against $prefix"; }
+  grep -q "OstrelMenu_DIR:PATH=$prefix/" "$work/CMakeCache.txt" || fail "find_package found OstrelMenu elsewhere than $prefix"
+  "$cmake" --build "$work" >>"$work.log" 2>&1 || { cat "$work.log"; fail "the consumer project does not build"; }
+  "$work/menu_consumer" "$here/consumer/sample.dat" >"$work/out.txt" || fail "the consumer cannot load sample.dat"
+  diff -u "$here/consumer/sample.out" "$work/out.txt" || fail "the consumer read sample.dat otherwise"
+  echo "the consumer project built against $prefix and loaded sample.dat"
+}
+
+step_package() {
+  local build=$1 out=$2
+  need dpkg-shlibdeps
+  rm -rf "$out"
+  (cd "$build" && "$cpack" -G DEB -B "$out") >"$out.log" 2>&1 || { cat "$out.log"; fail "cpack failed"; }
+  ls "$out"/*.deb
+}
+
+# The Debian package $1 of OUT: field $2 of its control file.
+field() { dpkg-deb -f "$1" "$2"; }
+
+step_debs() {
+  local out=$1 version
+  version=$(sed -n 's/^project(OstrelDemo VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+  local demo=$out/ostrel-demo_${version}_$(dpkg --print-architecture).deb
+  local dev=$out/libostrelmenu-dev_${version}_$(dpkg --print-architecture).deb
+  [ -f "$demo" ] || fail "no $(basename "$demo")"
+  [ -f "$dev" ] || fail "no $(basename "$dev")"
+  dpkg-deb -I "$demo" >/dev/null
+  [ "$(field "$demo" Package)" = ostrel-demo ] || fail "the program's package is not called ostrel-demo"
+  [ "$(field "$dev" Package)" = libostrelmenu-dev ] || fail "the component's package is not called libostrelmenu-dev"
+  for deb in "$demo" "$dev"; do
+    [ "$(field "$deb" Version)" = "$version" ] || fail "$(basename "$deb") has version $(field "$deb" Version)"
+    field "$deb" Description | head -1 | grep -q . || fail "$(basename "$deb") has no synopsis"
+    [ "$(field "$deb" Description | wc -l)" -gt 3 ] || fail "$(basename "$deb") has no long description"
+    field "$deb" Maintainer | grep -q '<.*@.*>' || fail "$(basename "$deb") names no maintainer address"
+  done
+  # The libraries it links, as dpkg-shlibdeps found them.
+  local depends
+  depends=$(field "$demo" Depends)
+  for lib in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
+    grep -q "\b$lib (>=" <<<"$depends" || fail "ostrel-demo does not depend on $lib: $depends"
+  done
+  dpkg-deb -c "$demo" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | same_files "$(patterns "$here/runtime.files")" "ostrel-demo"
+  dpkg-deb -c "$dev" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | same_files "$(patterns "$here/development.files")" "libostrelmenu-dev"
+  dpkg-deb -c "$demo" | awk '$2 != "root/root" {print; bad=1} END {exit bad}' || fail "files not owned by root"
+  echo "ostrel-demo depends on: $depends"
+}
+
+step_lintian() {
+  local out=$1 report
+  need lintian
+  # Errors fail; warnings and notes are shown.
+  report=$(lintian --tag-display-limit 0 "$out"/*.deb 2>&1 | grep -v 'running with root privileges' || true)
+  [ -z "$report" ] || echo "$report"
+  ! grep -q '^E:' <<<"$report" || fail "lintian reports errors"
+  echo "lintian: no errors"
+}
+
+step=${1:?step}
+shift
+"step_$step" "$@"

@@ -1,0 +1,117 @@
+#include "tools/preview/preview_dlg.h"
+
+#include "res/resource.h"
+#include "tools/check/check.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+std::string Counted(int n, const char* singular, const char* plural)
+{
+    return std::to_string(n) + " " + (n == 1 ? singular : plural);
+}
+
+} // namespace
+
+std::string AbsolutePath(const std::string& strPath)
+{
+    if (strPath.empty())
+        return strPath;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(strPath, error);
+    return error ? strPath : absolute.string();
+}
+
+CPreviewDlg::CPreviewDlg(std::string strFile)
+    : m_strGivenName(std::move(strFile)), m_strGivenPath(AbsolutePath(m_strGivenName))
+{
+}
+
+// The listener goes first: it may watch on the dialog's behalf until then.
+CPreviewDlg::~CPreviewDlg() { m_pListener.reset(); }
+
+BOOL CPreviewDlg::OnInitDialog()
+{
+    const BOOL bFocus = CMainDlg::OnInitDialog();
+    if (!m_strGivenPath.empty()) {
+        m_strConfigPath = m_strGivenPath;
+        Reload();
+    }
+    return bFocus;
+}
+
+void CPreviewDlg::Reload() { SendMessage(WM_COMMAND, ID_RELOAD_MENU, 0); }
+
+void CPreviewDlg::SetListener(std::unique_ptr<CShownFileListener> pListener) { m_pListener = std::move(pListener); }
+
+const MessageMap* CPreviewDlg::GetMessageMap() const
+{
+    static const MessageMapEntry entries[] = {
+        OnCommandRangeEntry<&CPreviewDlg::OnPreviewItem>(
+            FIRST_ITEM_COMMAND, static_cast<UINT>(FIRST_ITEM_COMMAND + ITEM_COMMAND_SPAN)),
+    };
+    static const MessageMap map{CMainDlg::GetMessageMap(), entries};
+    return &map;
+}
+
+bool CPreviewDlg::LoadConfigMenu()
+{
+    const std::string strPath = m_strConfigPath.str();
+    // The checker reads the file into the dialog's own tree, so what it reports is what the
+    // popup shows, even when the file changes again right after.
+    ostrel::check::FileReport report = ostrel::check::CheckFile(strPath, *m_pConfigMenu);
+    const std::string strName = ShownName();
+    int nWarnings = 0;
+    for (ostrel::check::Diagnostic& diagnostic : report.diagnostics) {
+        diagnostic.file = strName;
+        Report(ostrel::check::FormatDiagnostic(diagnostic));
+        nWarnings += diagnostic.severity == ostrel::check::Severity::Warning ? 1 : 0;
+    }
+    if (report.readable) {
+        Report("ostrel-preview: loaded " + strName + ": " +
+               Counted(m_pConfigMenu->GetLastId() + 1, "item", "items") + ", " +
+               Counted(nWarnings, "warning", "warnings"));
+    }
+    if (m_pListener)
+        m_pListener->OnFileShown(strPath);
+    return report.readable;
+}
+
+void CPreviewDlg::OnPreviewItem(UINT nID)
+{
+    if (m_pConfigMenu) {
+        const int nItem = static_cast<int>(nID) - FIRST_ITEM_COMMAND;
+        std::printf("command %u: item %d \"%s\" function %s\n", nID, nItem,
+                    m_pConfigMenu->GetItemName(nItem).c_str(), m_pConfigMenu->GetItemFunction(nItem).c_str());
+        std::fflush(stdout);
+    }
+    OnItemCommand(nID);
+}
+
+void CPreviewDlg::Report(const std::string& strLine) const
+{
+    if (m_report) {
+        m_report(strLine);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", strLine.c_str());
+    std::fflush(stderr);
+}
+
+std::string CPreviewDlg::ShownName() const
+{
+    const std::string strPath = m_strConfigPath.str();
+    return strPath == m_strGivenPath ? m_strGivenName : strPath;
+}
+
+std::unique_ptr<CMainDlg> CPreviewApp::CreateMainDlg()
+{
+    auto pDlg = std::make_unique<CPreviewDlg>(m_strFile);
+    if (m_onDialog)
+        m_onDialog(*pDlg);
+    return pDlg;
+}
