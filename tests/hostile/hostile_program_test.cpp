@@ -7,6 +7,8 @@
 #include "tests/hostile/hostile_files.h"
 #include "tests/menu/test_files.h"
 
+#include "menu/tree_dump.h"
+
 #include "res/resource.h"
 
 #include <sys/stat.h>
@@ -99,6 +101,8 @@ TEST_P(HostileProgram, LoadsShowsRemovesAndLeavesNothingBehind)
     ASSERT_EQ(expected.Load(path), row.bLoads);
     if (row.bLoads) {
         ASSERT_EQ(hostile::TreeProblems(row, path, expected), "");
+        // The tree's dump, as ostrel-check prints it, walks any depth without recursion too.
+        EXPECT_EQ(DumpTree(expected.GetRoot()).empty(), expected.GetRoot().m_children.empty());
     }
     const std::size_t nTop = expected.GetRoot().m_children.size();
     // Large trees go into the menu bar's popup only: the right-click builds the same again.
