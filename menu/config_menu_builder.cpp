@@ -1,6 +1,7 @@
 // Turns the loaded tree into platform menus and attaches it to the main window's menu bar.
 
 #include "menu/config_menu.h"
+#include "menu/branch_cast_p.h"
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
 
@@ -158,7 +159,7 @@ void CConfigMenu::BuildMenu(MenuHandle hMenu, const CMenuBranch& branch)
             break;
         }
         case NODE_BRANCH: {
-            const auto* childBranch = dynamic_cast<const CMenuBranch*>(&child);
+            const auto* childBranch = ostrel::menu_detail::AsBranch(&child);
             if (childBranch == nullptr)
                 break;
             MenuHandle popup = CreatePopupMenu();

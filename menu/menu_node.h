@@ -2,8 +2,10 @@
 // The nodes of a loaded menu tree: items and separators are plain CMenuNodes, branches are
 // CMenuBranches that own their children.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,14 @@ public:
     CMenuNode(const CMenuNode&) = delete;
     CMenuNode& operator=(const CMenuNode&) = delete;
     virtual ~CMenuNode() = default;
+
+    // Nodes, branches included, come from the component's own pool (menu/node_pool_p.h): a
+    // large tree is made of millions of them, and the general heap's cost per node shows.
+    static void* operator new(std::size_t nBytes);
+    static void operator delete(void* pNode, std::size_t nBytes) noexcept;
+    // A derived class aligned beyond the pool's 8 bytes comes from the heap.
+    static void* operator new(std::size_t nBytes, std::align_val_t alignment);
+    static void operator delete(void* pNode, std::size_t nBytes, std::align_val_t alignment) noexcept;
 
     // Empties the node of children; a plain node has none, so this does nothing.
     virtual void ClearChildren();

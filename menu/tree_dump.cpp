@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "menu/branch_cast_p.h"
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
 
@@ -107,7 +108,7 @@ std::string DumpTree(const CMenuBranch& root)
             out += "null\n";
             continue;
         }
-        const auto* pBranch = dynamic_cast<const CMenuBranch*>(pNode);
+        const auto* pBranch = ostrel::menu_detail::AsBranch(pNode);
         DumpNode(*pNode, pBranch, out);
         if (pBranch != nullptr)
             stack.push_back({pBranch, 0});

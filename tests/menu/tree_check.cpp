@@ -78,3 +78,34 @@ std::size_t TreeDepth(const CMenuBranch& root)
     });
     return nDeepest;
 }
+
+bool SameTree(const CMenuBranch& a, const CMenuBranch& b)
+{
+    std::vector<std::pair<const CMenuBranch*, const CMenuBranch*>> stack{{&a, &b}};
+    while (!stack.empty()) {
+        const auto [pA, pB] = stack.back();
+        stack.pop_back();
+        if (pA->m_children.size() != pB->m_children.size())
+            return false;
+        for (std::size_t i = 0; i < pA->m_children.size(); ++i) {
+            const CMenuNode* pNodeA = pA->m_children[i].get();
+            const CMenuNode* pNodeB = pB->m_children[i].get();
+            if (pNodeA == nullptr || pNodeB == nullptr) {
+                if (pNodeA != pNodeB)
+                    return false;
+                continue;
+            }
+            if (pNodeA->m_nType != pNodeB->m_nType || pNodeA->m_nId != pNodeB->m_nId ||
+                pNodeA->m_bChecked != pNodeB->m_bChecked || pNodeA->m_strName != pNodeB->m_strName ||
+                pNodeA->m_strComment != pNodeB->m_strComment || pNodeA->m_strFunction != pNodeB->m_strFunction)
+                return false;
+            const auto* pBranchA = dynamic_cast<const CMenuBranch*>(pNodeA);
+            const auto* pBranchB = dynamic_cast<const CMenuBranch*>(pNodeB);
+            if ((pBranchA == nullptr) != (pBranchB == nullptr))
+                return false;
+            if (pBranchA != nullptr)
+                stack.emplace_back(pBranchA, pBranchB);
+        }
+    }
+    return true;
+}
