@@ -26,15 +26,7 @@
 
 namespace {
 
-QAction* ActionNamed(QWidget* widget, const QString& text)
-{
-    if (!widget)
-        return nullptr;
-    for (QAction* action : widget->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
+using qt_test::ActionNamed;
 
 QMenu* OpenMenuWith(const QString& text)
 {

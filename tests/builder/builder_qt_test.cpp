@@ -26,6 +26,7 @@
 
 namespace {
 
+using qt_test::ActionNamed;
 using qt_test::WaitFor;
 
 // The program's resources for every test; the Qt test support's main installs the host.
@@ -97,15 +98,6 @@ public:
 };
 TestApp theApp;
 
-QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
-{
-    for (QAction* action : actions) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
-
 // Shown as a menu shows it: populated on its way up.
 QMenu* Opened(QAction* action)
 {
@@ -157,12 +149,12 @@ TEST(OstrelPopupOnQt, MenuBarShowsTheTreeWithBallsAndDeliversTheChosenCommand)
 
         QMenu* dialogs = Opened(entries[2]);
         ASSERT_NE(dialogs, nullptr);
-        QAction* item = ActionNamed(dialogs->actions(), "Item");
+        QAction* item = ActionNamed(dialogs, "Item");
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(IconCentre(item), BallCentre(IDB_BALL_ORANGE));
-        QMenu* deeper = Opened(ActionNamed(dialogs->actions(), "Deeper"));
+        QMenu* deeper = Opened(ActionNamed(dialogs, "Deeper"));
         ASSERT_NE(deeper, nullptr);
-        QAction* query = ActionNamed(deeper->actions(), "Query");
+        QAction* query = ActionNamed(deeper, "Query");
         ASSERT_NE(query, nullptr);
         EXPECT_EQ(IconCentre(query), BallCentre(IDB_BALL_RED));
         EXPECT_TRUE(query->isEnabled());
@@ -253,8 +245,8 @@ QAction* ItemAction(QMenu* ostrel, int n)
     QMenu* menu = ostrel;
     const std::vector<std::string> path = command_test::PathToItem(n);
     for (std::size_t i = 0; i + 1 < path.size() && menu != nullptr; ++i)
-        menu = Opened(ActionNamed(menu->actions(), QString::fromStdString(path[i])));
-    return menu != nullptr ? ActionNamed(menu->actions(), QString::fromStdString(path.back())) : nullptr;
+        menu = Opened(ActionNamed(menu, QString::fromStdString(path[i])));
+    return menu != nullptr ? ActionNamed(menu, QString::fromStdString(path.back())) : nullptr;
 }
 
 TEST_F(LargeTreeOnQt, ItemsChosenFromTheMenuBarReachOnlyTheirOwnHandler)
@@ -270,7 +262,7 @@ TEST_F(LargeTreeOnQt, ItemsChosenFromTheMenuBarReachOnlyTheirOwnHandler)
             SCOPED_TRACE("item " + std::to_string(c.item));
             QMenuBar* bar = qt_test::Host().MenuBar(self.GetSafeHwnd());
             ASSERT_NE(bar, nullptr);
-            QMenu* ostrel = Opened(ActionNamed(bar->actions(), "Ostrel"));
+            QMenu* ostrel = Opened(ActionNamed(bar, "Ostrel"));
             ASSERT_NE(ostrel, nullptr) << "the tree has left the menu bar";
             QAction* item = ItemAction(ostrel, c.item);
             ASSERT_NE(item, nullptr);
@@ -299,7 +291,7 @@ void ChooseInPopupWhenOpen(std::vector<std::string> path)
     QTimer::singleShot(0, [path] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         for (std::size_t i = 0; menu != nullptr && i < path.size(); ++i) {
-            QAction* action = ActionNamed(menu->actions(), QString::fromStdString(path[i]));
+            QAction* action = ActionNamed(menu, QString::fromStdString(path[i]));
             if (action == nullptr)
                 break;
             menu->setActiveAction(action);
