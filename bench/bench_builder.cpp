@@ -14,7 +14,7 @@
 
 namespace {
 
-using bench::MenuSpec;
+using bench::GeneratedMenu;
 using bench::Shape;
 using Clock = std::chrono::steady_clock;
 
@@ -22,10 +22,10 @@ bench::GeneratedFiles* g_pFiles = nullptr;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void BM_PopulateMenu(benchmark::State& state, MenuSpec spec)
+void BM_PopulateMenu(benchmark::State& state, GeneratedMenu generated)
 {
     CConfigMenu menu;
-    if (!menu.Load(g_pFiles->Path(spec))) {
+    if (!menu.Load(g_pFiles->Path(generated))) {
         state.SkipWithError("the generated file did not load");
         return;
     }
@@ -40,7 +40,7 @@ void BM_PopulateMenu(benchmark::State& state, MenuSpec spec)
         dDestroy += Seconds(Clock::now() - t1);
         state.SetIterationTime(Seconds(t1 - t0));
     }
-    state.counters["items"] = spec.nItems;
+    state.counters["items"] = generated.nItems;
     state.counters["destroy_ms"] = dDestroy * 1e3 / static_cast<double>(state.iterations());
     if (platform::LiveMenuCount() != 0)
         state.SkipWithError("menus were left behind");
@@ -58,9 +58,9 @@ int main(int argc, char** argv)
     g_pFiles = &files;
     for (const int nItems : {10000, 1000000}) {
         for (const Shape shape : {Shape::Flat, Shape::Nested}) {
-            const MenuSpec spec{shape, true, nItems};
-            auto* pBench = benchmark::RegisterBenchmark(("BM_PopulateMenu/" + spec.Name()).c_str(),
-                                                        BM_PopulateMenu, spec);
+            const GeneratedMenu generated{shape, true, nItems};
+            auto* pBench = benchmark::RegisterBenchmark(("BM_PopulateMenu/" + generated.Name()).c_str(),
+                                                        BM_PopulateMenu, generated);
             pBench->UseManualTime()->Unit(benchmark::kMillisecond);
             if (nItems >= 1000000)
                 pBench->Iterations(5);

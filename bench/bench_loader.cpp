@@ -23,7 +23,7 @@
 
 namespace {
 
-using bench::MenuSpec;
+using bench::GeneratedMenu;
 using bench::Shape;
 using Clock = std::chrono::steady_clock;
 
@@ -135,11 +135,11 @@ std::map<std::string, Summary> g_summary;
 // Told everything, does nothing: the cost of the reports themselves.
 class SilentObserver final : public CLoadObserver {};
 
-void BM_Load(benchmark::State& state, MenuSpec spec, bool bObserved)
+void BM_Load(benchmark::State& state, GeneratedMenu generated, bool bObserved)
 {
-    const std::string& path = g_pFiles->Path(spec);
+    const std::string& path = g_pFiles->Path(generated);
     const auto nBytes = static_cast<std::int64_t>(bench::FileBytes(path));
-    const double dPerItem = bObserved ? 0 : PeakBytesPerItem(path, spec.nItems);
+    const double dPerItem = bObserved ? 0 : PeakBytesPerItem(path, generated.nItems);
 
     CConfigMenu menu;
     SilentObserver observer;
@@ -169,12 +169,12 @@ void BM_Load(benchmark::State& state, MenuSpec spec, bool bObserved)
     state.counters["x_read"] = s.dRatio;
     if (!bObserved)
         state.counters["peak_B/item"] = dPerItem;
-    g_summary[std::string(bObserved ? "observed/" : "") + spec.Name()] = s;
+    g_summary[std::string(bObserved ? "observed/" : "") + generated.Name()] = s;
 }
 
 // ---- [SECTION] the largest tree: lookups, accessors and Clear
 
-constexpr MenuSpec LARGEST{Shape::Flat, true, 1000000};
+constexpr GeneratedMenu LARGEST{Shape::Flat, true, 1000000};
 
 CConfigMenu& LargestTree()
 {
@@ -219,9 +219,9 @@ void BM_Accessors(benchmark::State& state)
     state.counters["id"] = nId;
 }
 
-void BM_Clear(benchmark::State& state, MenuSpec spec)
+void BM_Clear(benchmark::State& state, GeneratedMenu generated)
 {
-    const std::string& path = g_pFiles->Path(spec);
+    const std::string& path = g_pFiles->Path(generated);
     CConfigMenu menu;
     for (auto _ : state) {
         if (!menu.Load(path))
@@ -230,7 +230,7 @@ void BM_Clear(benchmark::State& state, MenuSpec spec)
         menu.Clear();
         state.SetIterationTime(Seconds(Clock::now() - t0));
     }
-    state.counters["items"] = spec.nItems;
+    state.counters["items"] = generated.nItems;
 }
 
 // ---- [SECTION] registration
@@ -240,8 +240,8 @@ void RegisterAll()
     for (const int nItems : {1000, 100000, 1000000}) {
         for (const Shape shape : {Shape::Flat, Shape::Nested}) {
             for (const bool bFollowUps : {true, false}) {
-                const MenuSpec spec{shape, bFollowUps, nItems};
-                auto* pBench = benchmark::RegisterBenchmark(("BM_Load/" + spec.Name()).c_str(), BM_Load, spec, false);
+                const GeneratedMenu generated{shape, bFollowUps, nItems};
+                auto* pBench = benchmark::RegisterBenchmark(("BM_Load/" + generated.Name()).c_str(), BM_Load, generated, false);
                 pBench->UseManualTime()->Unit(benchmark::kMillisecond);
                 if (nItems >= 1000000)
                     pBench->Iterations(7);
@@ -250,11 +250,11 @@ void RegisterAll()
             }
         }
     }
-    const MenuSpec observed{Shape::Nested, true, 100000};
+    const GeneratedMenu observed{Shape::Nested, true, 100000};
     benchmark::RegisterBenchmark(("BM_LoadObserved/" + observed.Name()).c_str(), BM_Load, observed, true)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
     for (const int nDepth : {1000, 100000}) {
-        const MenuSpec deep{Shape::Deep, true, nDepth};
+        const GeneratedMenu deep{Shape::Deep, true, nDepth};
         benchmark::RegisterBenchmark(("BM_Load/" + deep.Name()).c_str(), BM_Load, deep, false)
             ->UseManualTime()->Unit(benchmark::kMillisecond);
     }
@@ -263,8 +263,8 @@ void RegisterAll()
         ->ArgName("first0_mid1_last2_none3")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Accessors", BM_Accessors)
         ->ArgName("first0_last2")->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
-    for (const MenuSpec spec : {MenuSpec{Shape::Flat, true, 1000000}, MenuSpec{Shape::Nested, true, 1000000}})
-        benchmark::RegisterBenchmark(("BM_Clear/" + spec.Name()).c_str(), BM_Clear, spec)
+    for (const GeneratedMenu generated : {GeneratedMenu{Shape::Flat, true, 1000000}, GeneratedMenu{Shape::Nested, true, 1000000}})
+        benchmark::RegisterBenchmark(("BM_Clear/" + generated.Name()).c_str(), BM_Clear, generated)
             ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 

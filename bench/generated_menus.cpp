@@ -2,7 +2,7 @@
 
 namespace bench {
 
-std::string MenuSpec::Name() const
+std::string GeneratedMenu::Name() const
 {
     const char* szShape = shape == Shape::Flat ? "flat" : shape == Shape::Nested ? "nested" : "deep";
     return std::string(szShape) + (bFollowUps ? "/full/" : "/bare/") + std::to_string(nItems);
@@ -22,44 +22,44 @@ void AppendItem(std::string& text, int i, bool bFollowUps)
 
 } // namespace
 
-std::string MenuText(const MenuSpec& spec)
+std::string MenuText(const GeneratedMenu& generated)
 {
     std::string text = "// generated menu\r\n";
-    text.reserve(static_cast<std::size_t>(spec.nItems) * (spec.bFollowUps ? 110 : 30) + 64);
-    switch (spec.shape) {
+    text.reserve(static_cast<std::size_t>(generated.nItems) * (generated.bFollowUps ? 110 : 30) + 64);
+    switch (generated.shape) {
     case Shape::Flat:
-        for (int i = 0; i < spec.nItems; ++i) {
+        for (int i = 0; i < generated.nItems; ++i) {
             if (i % 10 == 0 && i > 0)
                 text += "// section " + std::to_string(i / 10) + "\r\n";
-            AppendItem(text, i, spec.bFollowUps);
+            AppendItem(text, i, generated.bFollowUps);
         }
         break;
     case Shape::Nested:
-        for (int i = 0; i < spec.nItems; ++i) {
+        for (int i = 0; i < generated.nItems; ++i) {
             if (i % 10 == 0) {
                 if (i > 0)
                     text += "END_BRANCH\r\nSEPARATOR\r\n";
                 text += "BEGIN_BRANCH\r\nBRANCH_NAME Group " + std::to_string(i / 10) + "\r\n";
             }
-            AppendItem(text, i, spec.bFollowUps);
+            AppendItem(text, i, generated.bFollowUps);
         }
-        if (spec.nItems > 0)
+        if (generated.nItems > 0)
             text += "END_BRANCH\r\n";
         break;
     case Shape::Deep:
-        for (int i = 0; i < spec.nItems; ++i)
+        for (int i = 0; i < generated.nItems; ++i)
             text += "BEGIN_BRANCH\r\nBRANCH_NAME level\r\n";
-        AppendItem(text, 0, spec.bFollowUps);
-        for (int i = 0; i < spec.nItems; ++i)
+        AppendItem(text, 0, generated.bFollowUps);
+        for (int i = 0; i < generated.nItems; ++i)
             text += "END_BRANCH\r\n";
         break;
     }
     return text;
 }
 
-const std::string& GeneratedFiles::Path(const MenuSpec& spec)
+const std::string& GeneratedFiles::Path(const GeneratedMenu& generated)
 {
-    std::string name = spec.Name();
+    std::string name = generated.Name();
     auto it = m_paths.find(name);
     if (it != m_paths.end())
         return it->second;
@@ -68,7 +68,7 @@ const std::string& GeneratedFiles::Path(const MenuSpec& spec)
         if (c == '/')
             c = '-';
     }
-    const std::string path = m_dir.Write(fileName + ".dat", MenuText(spec));
+    const std::string path = m_dir.Write(fileName + ".dat", MenuText(generated));
     return m_paths.emplace(std::move(name), path).first->second;
 }
 

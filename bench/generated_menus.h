@@ -17,7 +17,7 @@ enum class Shape {
     Deep,   // one branch inside the other, the item count is the depth
 };
 
-struct MenuSpec {
+struct GeneratedMenu {
     Shape shape = Shape::Flat;
     bool bFollowUps = true; // each item with a COMMENT and a FUNCTION line
     int nItems = 0;
@@ -27,7 +27,7 @@ struct MenuSpec {
 };
 
 // The file's text, with CR LF line ends as the program's own files have them.
-std::string MenuText(const MenuSpec& spec);
+std::string MenuText(const GeneratedMenu& generated);
 
 class GeneratedFiles {
 public:
@@ -35,8 +35,8 @@ public:
     GeneratedFiles(const GeneratedFiles&) = delete;
     GeneratedFiles& operator=(const GeneratedFiles&) = delete;
 
-    // The path of the file for spec, written on first use.
-    const std::string& Path(const MenuSpec& spec);
+    // The path of the file for that menu, written on first use.
+    const std::string& Path(const GeneratedMenu& generated);
 
 private:
     test_support::ScratchDir m_dir;
