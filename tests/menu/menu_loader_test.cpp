@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,16 +21,11 @@ using namespace std::string_literals;
 
 using test_support::AsUser;
 using test_support::CheckAsOrdinaryUser;
+using test_support::ReadFile;
 using test_support::RunOnSmallStack;
 using test_support::ScratchDir;
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string WithCrLf(const std::string& text)
 {
