@@ -146,7 +146,8 @@ public:
     CByteString Get(std::string_view value)
     {
         if (value.size() > m_upper.size()) {
-            // Not from a line, then: no keyword of a file.
+            // Values lie within a line, which is cut to LINE_LIMIT characters; one longer
+            // than that is no keyword to keep at hand.
             std::string upper(value);
             std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
             return TreeString(upper);
