@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "menu/config_menu.h"
@@ -74,7 +75,7 @@ void CheckLengths(const CMenuBranch& root)
         for (const auto& pChild : pBranch->m_children) {
             if (pChild->m_strName.size() > 1023 || pChild->m_strComment.size() > 1023 ||
                 pChild->m_strFunction.size() > 1023)
-                Fail("a value is longer than a line", pChild->m_strName.substr(0, 80));
+                Fail("a value is longer than a line", std::string(std::string_view(pChild->m_strName).substr(0, 80)));
             if (const auto* pSub = dynamic_cast<const CMenuBranch*>(pChild.get()))
                 stack.push_back(pSub);
         }

@@ -12,6 +12,7 @@
 #include "res/resource.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -70,7 +71,7 @@ BallBitmaps& Balls()
 }
 
 // The bitmap of an item's ball, or 0 for none.
-int BallBitmapFor(const std::string& name)
+int BallBitmapFor(std::string_view name)
 {
     switch (BallForName(name)) {
     case ItemBall::Green: return IDB_BALL_GREEN;

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "menu/byte_string_p.h"
 #include "menu/config_menu.h"
 #include "menu/load_observer.h"
 
@@ -113,33 +114,62 @@ std::size_t ValueEnd(std::string_view line)
     return !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
 }
 
-std::string ValueFrom(std::string_view line, std::size_t nStart)
+std::string_view ValueFrom(std::string_view line, std::size_t nStart)
 {
     const std::size_t nEnd = ValueEnd(line);
-    return nStart < nEnd ? std::string(line.data() + nStart, nEnd - nStart) : std::string();
+    return nStart < nEnd ? line.substr(nStart, nEnd - nStart) : std::string_view();
 }
 
 // The value starts one character past the keyword's first occurrence at nKeyword: that
 // character is normally the separating space.
-std::string ValueAfter(std::string_view line, std::size_t nKeyword, std::string_view keyword)
+std::string_view ValueAfter(std::string_view line, std::size_t nKeyword, std::string_view keyword)
 {
     return ValueFrom(line, nKeyword + keyword.size() + 1);
 }
 
 // An item's name follows the first space anywhere in the line; without a space it is the line.
-std::string ItemName(std::string_view line)
+std::string_view ItemName(std::string_view line)
 {
     const std::size_t nSpace = line.find(' ');
     return ValueFrom(line, nSpace == std::string_view::npos ? 0 : nSpace + 1);
 }
 
-void UpperAscii(std::string& str)
-{
-    for (char& c : str) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A string of the tree being read.
+CByteString TreeString(std::string_view text) { return ostrel::menu_detail::ByteStringAccess::Pooled(text); }
+
+// The functions of a file are a few keywords, used again and again: the items share the text
+// of one they had lately instead of holding a copy each.
+class FunctionTexts {
+public:
+    CByteString Get(std::string_view value)
+    {
+        if (value.size() > m_upper.size()) {
+            // Values lie within a line, which is cut to LINE_LIMIT characters; one longer
+            // than that is no keyword to keep at hand.
+            std::string upper(value);
+            std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
+            return TreeString(upper);
+        }
+        char* const pUpper = m_upper.data();
+        std::transform(value.begin(), value.end(), pUpper, UpperAscii);
+        const std::string_view upper(pUpper, value.size());
+        for (const CByteString& recent : m_recent) {
+            if (recent == upper)
+                return recent;
+        }
+        CByteString& slot = m_recent[m_nNextSlot];
+        m_nNextSlot = (m_nNextSlot + 1) % m_recent.size();
+        slot = TreeString(upper);
+        return slot;
     }
-}
+
+private:
+    std::array<char, LINE_LIMIT> m_upper{};
+    std::array<CByteString, 8> m_recent;
+    std::size_t m_nNextSlot = 0;
+};
 
 // ---- [SECTION] line sources
 
@@ -331,6 +361,7 @@ private:
     LineSource& m_source;
     std::int32_t& m_nLastId;
     CLoadObserver* const m_pObserver;
+    FunctionTexts m_functions;
     std::string_view m_line;
     std::size_t m_nLine = 0;
     bool m_bKept = false; // m_line is to be read again as the next line
@@ -361,7 +392,7 @@ void StatementReader::ParseItem(CMenuBranch& branch)
     const std::size_t nItemLine = m_nLine;
     auto pItem = std::make_unique<CMenuNode>();
     pItem->m_nType = NODE_ITEM;
-    pItem->m_strName = ItemName(m_line);
+    pItem->m_strName = TreeString(ItemName(m_line));
 
     // Comment and function lines are optional; a line that is neither is read again as a
     // statement. A line that cannot be read ends the item as it is.
@@ -369,14 +400,13 @@ void StatementReader::ParseItem(CMenuBranch& branch)
         bool bLookForFunction = true;
         if (const std::size_t nAt = m_line.find(KEY_COMMENT); nAt != std::string_view::npos) {
             Tell(LineRole::Comment);
-            pItem->m_strComment = ValueAfter(m_line, nAt, KEY_COMMENT);
+            pItem->m_strComment = TreeString(ValueAfter(m_line, nAt, KEY_COMMENT));
             bLookForFunction = ReadLine();
         }
         if (bLookForFunction) {
             if (const std::size_t nAt = m_line.find(KEY_FUNCTION); nAt != std::string_view::npos) {
                 Tell(LineRole::Function);
-                pItem->m_strFunction = ValueAfter(m_line, nAt, KEY_FUNCTION);
-                UpperAscii(pItem->m_strFunction);
+                pItem->m_strFunction = m_functions.Get(ValueAfter(m_line, nAt, KEY_FUNCTION));
             } else {
                 m_bKept = true;
             }
@@ -438,7 +468,7 @@ bool StatementReader::Parse(CMenuBranch& branch)
             const bool bNamed = nAt != std::string_view::npos;
             if (bNamed) {
                 Tell(LineRole::BranchName);
-                pBranch->m_strName = ValueAfter(m_line, nAt, KEY_BRANCH_NAME);
+                pBranch->m_strName = TreeString(ValueAfter(m_line, nAt, KEY_BRANCH_NAME));
             } else {
                 m_bKept = true; // not a name line: it is the branch's first statement
             }

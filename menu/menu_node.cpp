@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <new>
-#include <utility>
 
 #include "menu/branch_cast_p.h"
 #include "menu/node_pool_p.h"
@@ -39,12 +38,12 @@ void CMenuNode::operator delete(void* pNode, std::size_t /*nBytes*/, std::align_
     ::operator delete(pNode, alignment);
 }
 
-std::string CMenuNode::GetName() const { return m_strName; }
-void CMenuNode::SetName(std::string strName) { m_strName = std::move(strName); }
-std::string CMenuNode::GetComment() const { return m_strComment; }
-void CMenuNode::SetComment(std::string strComment) { m_strComment = std::move(strComment); }
-std::string CMenuNode::GetFunction() const { return m_strFunction; }
-void CMenuNode::SetFunction(std::string strFunction) { m_strFunction = std::move(strFunction); }
+std::string CMenuNode::GetName() const { return m_strName.str(); }
+void CMenuNode::SetName(std::string strName) { m_strName = strName; }
+std::string CMenuNode::GetComment() const { return m_strComment.str(); }
+void CMenuNode::SetComment(std::string strComment) { m_strComment = strComment; }
+std::string CMenuNode::GetFunction() const { return m_strFunction.str(); }
+void CMenuNode::SetFunction(std::string strFunction) { m_strFunction = strFunction; }
 
 // ---- [SECTION] CMenuBranch
 

@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "menu/byte_string.h"
+
 inline constexpr std::int32_t NODE_ITEM = 0;
 inline constexpr std::int32_t NODE_BRANCH = 1;
 inline constexpr std::int32_t NODE_SEPARATOR = 2;
 
 // One entry of the tree. The loader writes m_nType, m_bChecked and m_nId directly; the three
-// strings start as "NONE" and are reached through the accessors.
+// strings start as "NONE" and are reached through the accessors, or read in place as the
+// byte strings they are (menu/byte_string.h).
 class CMenuNode {
 public:
     CMenuNode() = default;
@@ -42,11 +45,11 @@ public:
     void SetFunction(std::string strFunction);
 
     std::int32_t m_nType = NODE_ITEM;
-    std::string m_strName = "NONE";
+    CByteString m_strName = CByteString::None();
     bool m_bChecked = false;
     std::int32_t m_nId = -1;          // item number; -1 for branches, separators and the root
-    std::string m_strComment = "NONE";
-    std::string m_strFunction = "NONE"; // upper case as loaded
+    CByteString m_strComment = CByteString::None();
+    CByteString m_strFunction = CByteString::None(); // upper case as loaded
 };
 
 // A node with children in file order. It owns them: clearing or destroying a branch deletes

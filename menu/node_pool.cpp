@@ -271,6 +271,19 @@ void NodePool::Deallocate(void* pBlock, std::size_t nBytes) noexcept
     Drop(ChunkOf(pBlock), 1);
 }
 
+void NodePool::Retain(void* pBlock) noexcept
+{
+    ChunkHeader* pChunk = ChunkOf(pBlock);
+    // On the chunk this thread cuts from, a hold it has booked already will do.
+    if (pChunk == t_cursor.pChunk && t_cursor.nBooked > 0) {
+        --t_cursor.nBooked;
+        return;
+    }
+    pChunk->nRefs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void NodePool::Release(void* pBlock) noexcept { Drop(ChunkOf(pBlock), 1); }
+
 std::size_t NodePool::LiveChunks() noexcept { return g_nLiveChunks.load(std::memory_order_relaxed); }
 
 std::size_t NodePool::SpareChunks() noexcept { return TheSpares().Count(); }

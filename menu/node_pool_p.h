@@ -24,6 +24,13 @@ public:
     // Releases a block from Allocate; nBytes must be the size it was asked for.
     static void Deallocate(void* pBlock, std::size_t nBytes) noexcept;
 
+    // For blocks that several holders share, each of which releases it once (the tree's
+    // strings). A block from Allocate of at most MAX_BLOCK_BYTES counts as held once; Retain
+    // adds a hold, from any thread that holds it already. Release drops one and, unlike
+    // Deallocate, leaves the block's memory as it is for the holders still reading it.
+    static void Retain(void* pBlock) noexcept;
+    static void Release(void* pBlock) noexcept;
+
     // Chunks that hold nodes or that a thread cuts from, over all threads; spares not counted.
     static std::size_t LiveChunks() noexcept;
     // Chunks kept for later use.

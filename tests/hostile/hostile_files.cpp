@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "menu/config_menu.h"
 #include "menu/tree_dump.h"
@@ -198,7 +199,8 @@ std::string CompareMenu(MenuHandle popup, const CMenuBranch& branch, std::size_t
             if (!entry)
                 return where + "entry " + std::to_string(i) + " missing";
             // The model keeps texts as the platform does, up to a NUL.
-            const std::string strText = node.m_strName.substr(0, node.m_strName.find('\0'));
+            const std::string_view name = node.m_strName;
+            const std::string strText(name.substr(0, name.find('\0')));
             switch (node.m_nType) {
             case NODE_ITEM:
                 if (entry->IsPopup() || entry->IsSeparator() || entry->text != strText ||

@@ -108,6 +108,38 @@ TEST(NodePool, AChunkWithOneLiveBlockIsNotCutAgainFromItsStart)
     Release({kept});
 }
 
+TEST(NodePool, ASharedBlockStaysUntilItsLastHolderLetsGo)
+{
+    const std::size_t nChunksBefore = NodePool::LiveChunks();
+    const std::vector<Block> shared = Cut(100, 24);
+    // One more hold on each, half of them from another thread, then the first holds go.
+    for (std::size_t i = 0; i < shared.size(); i += 2)
+        NodePool::Retain(shared[i].p);
+    std::thread([&] {
+        for (std::size_t i = 1; i < shared.size(); i += 2)
+            NodePool::Retain(shared[i].p);
+    }).join();
+    for (const Block& block : shared)
+        NodePool::Release(block.p);
+
+    const std::vector<Block> next = Cut(100, 24);
+    for (const Block& block : next) {
+        const auto* p = static_cast<const char*>(block.p);
+        for (const Block& held : shared) {
+            const auto* k = static_cast<const char*>(held.p);
+            ASSERT_TRUE(p + block.nBytes <= k || k + held.nBytes <= p) << "a new block overlaps a held one";
+        }
+    }
+    ExpectIntact(shared);
+    Release(next);
+    for (const Block& block : shared)
+        NodePool::Release(block.p);
+    EXPECT_LE(NodePool::LiveChunks(), nChunksBefore + 1);
+    const std::vector<Block> again = Cut(1, 24);
+    EXPECT_EQ(again.front().p, shared.front().p) << "the chunk did not start over once every hold was gone";
+    Release(again);
+}
+
 TEST(NodePool, LargerRequestsComeFromTheHeap)
 {
     const std::size_t nChunksBefore = NodePool::LiveChunks();
@@ -207,7 +239,7 @@ TEST(NodePool, ANodeClassAlignedBeyondThePoolsBlocksIsAlignedAsAsked)
     };
     std::vector<std::unique_ptr<CMenuNode>> nodes;
     for (int i = 0; i < 16; ++i) {
-        nodes.push_back(std::make_unique<CMenuNode>()); // moves the pool on by 120 bytes
+        nodes.push_back(std::make_unique<CMenuNode>()); // moves the pool on by one node
         nodes.push_back(std::make_unique<WideNode>());
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(nodes.back().get()) % 64, 0u) << "node " << i;
     }
