@@ -53,13 +53,12 @@ void CMainDlg::OnMenuLoad()
 
 void CMainDlg::OnReloadMenu()
 {
-    if (m_pConfigMenu) {
+    // After OnClose there is no tree: a reload still arriving makes a new one.
+    if (m_pConfigMenu)
         m_pConfigMenu->RemoveFromMenuBar();
-        LoadConfigMenu();
-    } else {
+    else
         m_pConfigMenu = std::make_unique<CConfigMenu>();
-        LoadConfigMenu();
-    }
+    LoadConfigMenu();
     // Right of "&Menu". Nothing is attached for an empty tree, and nothing is reported.
     m_pConfigMenu->AddToMenuBar(1);
 }

@@ -66,6 +66,10 @@ function(zone_of path out)
     set(zone tests_check)
   elseif(path MATCHES "^tests/preview/[^/]+$")
     set(zone tests_preview)
+  elseif(path MATCHES "^tests/hostile/[^/]+_qt_test\\.cpp$")
+    set(zone tests_hostile_qt)
+  elseif(path MATCHES "^tests/hostile/[^/]+$")
+    set(zone tests_hostile)
   elseif(path MATCHES "^tests/install/consumer/[^/]+$")
     set(zone install_consumer)
   elseif(path MATCHES "^bench/[^/]+$")
@@ -122,12 +126,15 @@ set(uses_tests_qt menu ${platform_all} platform_testing platform_qt res_ids res 
 set(uses_tests_app app checker menu ${platform_all} platform_testing res_ids res ${tests_common})
 set(uses_tests_check checker menu tests_menu ${tests_common})
 set(uses_tests_preview preview ${uses_tests_app} platform_qt tests_qt qt)
+# Hostile files go through the whole program, so their tests reach as far as the program's.
+set(uses_tests_hostile ${uses_tests_app} tests_app tests_menu)
 # Another project built against the installed CMake package: the menu core is all it gets.
 set(uses_install_consumer menu)
 # A test named *_qt_test.cpp shows its folder's subject through the Qt host.
 set(qt_tests_extra tests_qt platform_qt qt)
 set(uses_tests_builder_qt ${uses_tests_builder} tests_builder ${qt_tests_extra})
 set(uses_tests_app_qt ${uses_tests_app} tests_app ${qt_tests_extra})
+set(uses_tests_hostile_qt ${uses_tests_hostile} tests_hostile ${qt_tests_extra})
 # The benchmarks measure the program's own dialogs as well as the layers under them.
 set(uses_bench app menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
 set(uses_fuzz menu checker tests_menu test_support)

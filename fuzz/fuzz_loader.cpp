@@ -1,21 +1,29 @@
 // Feeds arbitrary bytes to CConfigMenu::Load. Beyond crashes and sanitizer reports it checks
-// that every tree keeps its invariants, that reading the same bytes from a stream through
-// ParseLine gives the same tree, that the checker (loading with an observer) builds the same
-// tree too, and that no value is longer than a line may be.
+// that every tree keeps its invariants and is the tree the plain reading of the rules gives
+// (tests/menu/reference_reader.h), that reading the same bytes from a stream through ParseLine
+// and loading them through the checker (with an observer) give it too, and that no value is
+// longer than a line may be.
+//
+// The bytes reach Load as a real file, opened by path like any other: an in-memory file
+// (memfd) named through /proc/self/fd, so that no input waits on a disk.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "menu/config_menu.h"
 #include "menu/tree_dump.h"
+#include "tests/menu/reference_reader.h"
 #include "tests/menu/tree_check.h"
 #include "tools/check/check.h"
-#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -25,12 +33,38 @@ namespace {
     std::abort();
 }
 
-const std::string& ScratchPath()
-{
-    static const test_support::ScratchDir s_dir;
-    static const std::string s_path = (s_dir.Path() / "input.dat").string();
-    return s_path;
-}
+// The in-memory file every input is written to, and the path that opens it.
+class InputFile {
+public:
+    InputFile()
+    {
+        m_fd = ::memfd_create("ostrel-fuzz-input", MFD_CLOEXEC);
+        if (m_fd < 0)
+            Fail("cannot make an in-memory file", std::to_string(errno));
+        m_path = "/proc/self/fd/" + std::to_string(m_fd);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() { ::close(m_fd); }
+
+    const std::string& Write(const std::uint8_t* pData, std::size_t nSize)
+    {
+        if (::ftruncate(m_fd, 0) != 0)
+            Fail("cannot empty the input file", std::to_string(errno));
+        std::size_t nDone = 0;
+        while (nDone < nSize) {
+            const ssize_t n = ::pwrite(m_fd, pData + nDone, nSize - nDone, static_cast<off_t>(nDone));
+            if (n <= 0)
+                Fail("cannot write the input file", std::to_string(errno));
+            nDone += static_cast<std::size_t>(n);
+        }
+        return m_path;
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};
 
 void CheckLengths(const CMenuBranch& root)
 {
@@ -41,7 +75,7 @@ void CheckLengths(const CMenuBranch& root)
         for (const auto& pChild : pBranch->m_children) {
             if (pChild->m_strName.size() > 1023 || pChild->m_strComment.size() > 1023 ||
                 pChild->m_strFunction.size() > 1023)
-                Fail("a value is longer than a line", pChild->m_strName.substr(0, 80));
+                Fail("a value is longer than a line", std::string(std::string_view(pChild->m_strName).substr(0, 80)));
             if (const auto* pSub = dynamic_cast<const CMenuBranch*>(pChild.get()))
                 stack.push_back(pSub);
         }
@@ -52,39 +86,40 @@ void CheckLengths(const CMenuBranch& root)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize)
 {
-    const std::string bytes(reinterpret_cast<const char*>(pData), nSize);
-    {
-        std::ofstream out(ScratchPath(), std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            Fail("cannot write the scratch file", ScratchPath());
-    }
+    static InputFile s_input;
+    const std::string& path = s_input.Write(pData, nSize);
+    const std::string_view bytes(reinterpret_cast<const char*>(pData), nSize);
 
     CConfigMenu menu;
-    if (!menu.Load(ScratchPath()))
+    if (!menu.Load(path))
         Fail("a readable file did not load", "");
     if (const std::string strProblems = CheckTree(menu); !strProblems.empty())
         Fail("broken tree", strProblems);
     CheckLengths(menu.GetRoot());
+    // Compared node by node; the dump, which is slow, only says what went wrong.
+    auto fail = [&menu](const char* szWhat) { Fail(szWhat, DumpTree(menu.GetRoot())); };
+
+    CMenuBranch reference;
+    if (ReferenceRead(bytes, reference) != menu.GetLastId() || !SameTree(reference, menu.GetRoot()))
+        fail("Load and the plain reading of the rules disagree");
 
     CConfigMenu streamed;
     CMenuBranch branch;
-    std::istringstream in(bytes);
+    std::istringstream in{std::string(bytes)};
     while (streamed.ParseLine(branch, in) || !in.fail()) {
     }
-    const std::string strLoaded = DumpTree(menu.GetRoot());
-    if (DumpTree(branch) != strLoaded || streamed.GetLastId() != menu.GetLastId())
-        Fail("Load and ParseLine disagree", strLoaded);
+    if (!SameTree(branch, menu.GetRoot()) || streamed.GetLastId() != menu.GetLastId())
+        fail("Load and ParseLine disagree");
 
     CConfigMenu checked;
-    const ostrel::check::FileReport report = ostrel::check::CheckFile(ScratchPath(), checked);
-    if (!report.readable || DumpTree(checked.GetRoot()) != strLoaded || checked.GetLastId() != menu.GetLastId())
-        Fail("the checker's tree differs from the program's", strLoaded);
+    const ostrel::check::FileReport report = ostrel::check::CheckFile(path, checked);
+    if (!report.readable || !SameTree(checked.GetRoot(), menu.GetRoot()) || checked.GetLastId() != menu.GetLastId())
+        fail("the checker's tree differs from the program's");
     (void)ostrel::check::FormatTextReport(report, checked);
     (void)ostrel::check::FormatJsonReport(report, checked);
 
-    // A second load of the same file must give the same tree.
-    if (!menu.Load(ScratchPath()) || DumpTree(menu.GetRoot()) != strLoaded)
-        Fail("a second load differs", strLoaded);
+    // Loading again empties the tree first: the same file gives the same tree.
+    if (!menu.Load(path) || !SameTree(menu.GetRoot(), reference))
+        fail("a second load differs");
     return 0;
 }

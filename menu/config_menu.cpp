@@ -1,5 +1,7 @@
 #include "menu/config_menu.h"
 
+#include "menu/branch_cast_p.h"
+
 #include <vector>
 
 // ---- [SECTION] lifetime
@@ -35,7 +37,7 @@ const CMenuNode* CConfigMenu::FindItem(std::int32_t nId) const
             continue;
         if (pNode->m_nId == nId)
             return pNode;
-        if (const auto* pBranch = dynamic_cast<const CMenuBranch*>(pNode);
+        if (const auto* pBranch = ostrel::menu_detail::AsBranch(pNode);
             pBranch != nullptr && !pBranch->m_children.empty())
             stack.push_back({pBranch, 0});
     }

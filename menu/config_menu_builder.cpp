@@ -1,6 +1,7 @@
 // Turns the loaded tree into platform menus and attaches it to the main window's menu bar.
 
 #include "menu/config_menu.h"
+#include "menu/branch_cast_p.h"
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
 
@@ -11,6 +12,7 @@
 #include "res/resource.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -69,7 +71,7 @@ BallBitmaps& Balls()
 }
 
 // The bitmap of an item's ball, or 0 for none.
-int BallBitmapFor(const std::string& name)
+int BallBitmapFor(std::string_view name)
 {
     switch (BallForName(name)) {
     case ItemBall::Green: return IDB_BALL_GREEN;
@@ -158,7 +160,7 @@ void CConfigMenu::BuildMenu(MenuHandle hMenu, const CMenuBranch& branch)
             break;
         }
         case NODE_BRANCH: {
-            const auto* childBranch = dynamic_cast<const CMenuBranch*>(&child);
+            const auto* childBranch = ostrel::menu_detail::AsBranch(&child);
             if (childBranch == nullptr)
                 break;
             MenuHandle popup = CreatePopupMenu();

@@ -1,18 +1,49 @@
 #include "menu/menu_node.h"
 
 #include <cstddef>
-#include <utility>
+#include <new>
+
+#include "menu/branch_cast_p.h"
+#include "menu/node_pool_p.h"
+
+using ostrel::menu_detail::NODES_FROM_POOL;
+using ostrel::menu_detail::NodePool;
 
 // ---- [SECTION] CMenuNode
 
 void CMenuNode::ClearChildren() {}
 
-std::string CMenuNode::GetName() const { return m_strName; }
-void CMenuNode::SetName(std::string strName) { m_strName = std::move(strName); }
-std::string CMenuNode::GetComment() const { return m_strComment; }
-void CMenuNode::SetComment(std::string strComment) { m_strComment = std::move(strComment); }
-std::string CMenuNode::GetFunction() const { return m_strFunction; }
-void CMenuNode::SetFunction(std::string strFunction) { m_strFunction = std::move(strFunction); }
+void* CMenuNode::operator new(std::size_t nBytes)
+{
+    if constexpr (NODES_FROM_POOL)
+        return NodePool::Allocate(nBytes);
+    return ::operator new(nBytes);
+}
+
+void CMenuNode::operator delete(void* pNode, std::size_t nBytes) noexcept
+{
+    if constexpr (NODES_FROM_POOL)
+        NodePool::Deallocate(pNode, nBytes);
+    else
+        ::operator delete(pNode);
+}
+
+void* CMenuNode::operator new(std::size_t nBytes, std::align_val_t alignment)
+{
+    return ::operator new(nBytes, alignment);
+}
+
+void CMenuNode::operator delete(void* pNode, std::size_t /*nBytes*/, std::align_val_t alignment) noexcept
+{
+    ::operator delete(pNode, alignment);
+}
+
+std::string CMenuNode::GetName() const { return m_strName.str(); }
+void CMenuNode::SetName(std::string strName) { m_strName = strName; }
+std::string CMenuNode::GetComment() const { return m_strComment.str(); }
+void CMenuNode::SetComment(std::string strComment) { m_strComment = strComment; }
+std::string CMenuNode::GetFunction() const { return m_strFunction.str(); }
+void CMenuNode::SetFunction(std::string strFunction) { m_strFunction = strFunction; }
 
 // ---- [SECTION] CMenuBranch
 
@@ -43,7 +74,7 @@ void CMenuBranch::ClearChildren()
             continue;
         }
         std::unique_ptr<CMenuNode>& child = children[top.nNext];
-        auto* pChildBranch = dynamic_cast<CMenuBranch*>(child.get());
+        auto* pChildBranch = ostrel::menu_detail::AsBranch(child.get());
         if (pChildBranch != nullptr && !pChildBranch->m_children.empty()) {
             stack.push_back({pChildBranch, 0});
         } else {

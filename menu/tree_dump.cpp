@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "menu/branch_cast_p.h"
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
 
@@ -13,12 +14,12 @@ namespace {
 constexpr std::size_t MAX_INDENT_LEVELS = 32;
 
 // Function keywords read bare when they look like one, so the common case stays readable.
-std::string Keyword(const std::string& str)
+std::string Keyword(std::string_view str)
 {
     bool bBare = !str.empty();
     for (char c : str)
         bBare = bBare && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
-    return bBare ? str : QuoteForDump(str);
+    return bBare ? std::string(str) : QuoteForDump(str);
 }
 
 void DumpNode(const CMenuNode& node, const CMenuBranch* pBranch, std::string& out)
@@ -44,7 +45,7 @@ void DumpNode(const CMenuNode& node, const CMenuBranch* pBranch, std::string& ou
 
 } // namespace
 
-std::string QuoteForDump(const std::string& str)
+std::string QuoteForDump(std::string_view str)
 {
     std::string out = "\"";
     for (char ch : str) {
@@ -107,7 +108,7 @@ std::string DumpTree(const CMenuBranch& root)
             out += "null\n";
             continue;
         }
-        const auto* pBranch = dynamic_cast<const CMenuBranch*>(pNode);
+        const auto* pBranch = ostrel::menu_detail::AsBranch(pNode);
         DumpNode(*pNode, pBranch, out);
         if (pBranch != nullptr)
             stack.push_back({pBranch, 0});

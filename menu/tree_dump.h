@@ -13,6 +13,7 @@
 // " checked", " type=..."), so the dump shows every difference between two trees.
 
 #include <string>
+#include <string_view>
 
 class CMenuNode;
 class CMenuBranch;
@@ -23,7 +24,7 @@ class CMenuBranch;
 std::string DumpTree(const CMenuBranch& root);
 
 // str in double quotes, escaped as DumpTree does.
-std::string QuoteForDump(const std::string& str);
+std::string QuoteForDump(std::string_view str);
 
 // The fields of node that differ from a new node's, as DumpTree appends them (" id=3",
 // " name=...", " comment=...", " function=...", " checked"); the name only when bWithName.

@@ -10,6 +10,8 @@ if [ "${1:-run}" = test ]; then
   # The install and package checks: shlibdeps for the .deb, lintian, the desktop entry's
   # validator, and a virtual X display for the installed program.
   packages+=(dpkg-dev lintian desktop-file-utils file xvfb xauth x11-utils)
+  # clang and its runtime (libFuzzer, the sanitizers) for the fuzzer.
+  packages+=(clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the debug build, then the same tests under ASan and UBSan.
+# Builds and runs every test: the debug build, then the same tests under ASan and UBSan, then the
+# loader's fuzzer for about a minute (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
@@ -10,3 +11,4 @@ for preset in dev asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+bash tools/fuzz.sh 60

@@ -2,7 +2,6 @@
 // painting while minimised, the drag icon and the other system commands.
 
 #include "tests/app/app_test_support.h"
-#include "tests/support/scratch_dir.h"
 
 #include "app/main_dlg.h"
 #include "res/ostrel_resources.h"
@@ -16,16 +15,9 @@
 
 namespace {
 
-using app_test::BarDump;
-using app_test::DataFile;
-using app_test::ScriptedHost;
-using platform::testing::MenuSnapshot;
-using platform::testing::SendCommand;
-using platform::testing::SendRightClick;
-using platform::testing::SendSysCommand;
-using platform::testing::SnapshotMenu;
+using namespace app_test;
 
-class Chrome : public app_test::ProgramTest {};
+class Chrome : public ProgramTest {};
 
 // ---- [SECTION] the about box
 TEST_F(Chrome, AboutBoxOpensFromEveryPlaceAndLeavesTheDialogAsItWas)
@@ -54,9 +46,11 @@ TEST_F(Chrome, AboutBoxOpensFromEveryPlaceAndLeavesTheDialogAsItWas)
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         std::string barBefore, barAfter;
         bool bMainStillRunning = false;
+        std::size_t nMenusBefore = 0, nMenusAtAbout = 0;
         ScriptedHost& host = MainDialog([&](HWND hwnd) {
             SendCommand(hwnd, ID_MENU_LOAD);
             barBefore = BarDump(hwnd);
+            nMenusBefore = platform::LiveMenuCount();
             c.open(hwnd);
             m_host.DeliverPosted();
             barAfter = BarDump(hwnd);
@@ -67,7 +61,10 @@ TEST_F(Chrome, AboutBoxOpensFromEveryPlaceAndLeavesTheDialogAsItWas)
         host.ExpectFileDialog(DataFile("functions.dat"));
         if (c.popupChoice)
             host.ExpectPopup(*c.popupChoice);
-        host.ExpectDialog(IDD_ABOUTBOX, c.close).ExpectMessageBox();
+        host.ExpectDialog(IDD_ABOUTBOX, [&](HWND hwnd) {
+            nMenusAtAbout = platform::LiveMenuCount();
+            c.close(hwnd);
+        }).ExpectMessageBox();
         EXPECT_EQ(RunProgram(), 0);
 
         ASSERT_EQ(m_host.dialogs.size(), 2u * (static_cast<std::size_t>(&c - cases.data()) + 1));
@@ -75,6 +72,8 @@ TEST_F(Chrome, AboutBoxOpensFromEveryPlaceAndLeavesTheDialogAsItWas)
         EXPECT_EQ(about.templateId, IDD_ABOUTBOX);
         EXPECT_EQ(about.result, c.result);
         EXPECT_EQ(barAfter, barBefore);
+        // A popup's choice arrives after the popup is gone.
+        EXPECT_EQ(nMenusAtAbout, nMenusBefore) << "a menu was still open under the about box";
         EXPECT_TRUE(bMainStillRunning);
         EXPECT_EQ(m_host.dialogs[m_host.dialogs.size() - 2].result, 42) << "the main dialog ended early";
         m_host.messageBoxes.clear();
@@ -86,12 +85,26 @@ TEST_F(Chrome, SystemMenuEndsWithTheAboutEntryAndTheDialogCarriesItsIcon)
 {
     HICON big = nullptr, small = nullptr;
     MenuSnapshot systemMenu;
+    std::string systemMenuDump;
     MainDialog([&](HWND hwnd) {
         systemMenu = SnapshotMenu(GetSystemMenu(hwnd, FALSE));
+        systemMenuDump = SystemMenuDump(hwnd);
         big = platform::WindowIcon(hwnd, ICON_BIG);
         small = platform::WindowIcon(hwnd, ICON_SMALL);
     });
     EXPECT_EQ(RunProgram(), 0);
+
+    // The standard entries of a dialog frame without minimize or maximize box, then the about entry.
+    EXPECT_EQ(systemMenuDump, R"(item 61728 "&Restore" none grayed
+item 61456 "&Move" none
+item 61440 "&Size" none grayed
+item 61472 "Mi&nimize" none grayed
+item 61488 "Ma&ximize" none grayed
+separator
+item 61536 "&Close\tAlt+F4" none default
+separator
+item 16 "&About OstrelDemo..." none
+)");
 
     ASSERT_GE(systemMenu.size(), 3u) << "the standard entries, a separator and the about entry";
     const auto& separator = systemMenu[systemMenu.size() - 2];
@@ -104,6 +117,7 @@ TEST_F(Chrome, SystemMenuEndsWithTheAboutEntryAndTheDialogCarriesItsIcon)
     ASSERT_NE(big, nullptr);
     EXPECT_EQ(big, LoadIconA(IDR_MAINFRAME));
     EXPECT_EQ(small, big);
+    EXPECT_EQ(m_host.iconChanges.size(), 2u) << "the big icon, then the small one";
 }
 
 // The program's resources with one change: the main dialog's style, or string 101.

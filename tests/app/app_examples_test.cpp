@@ -1,11 +1,10 @@
 // Every file in examples/: the tree ostrel-check prints for it is, entry for entry, the "Ostrel"
 // popup the program builds from it through "&Load...", and the top of its right-click popup,
-// both read back from the menu model.
+// both read back from the menu model in the tests' one menu notation.
 
 #include "tests/app/app_test_support.h"
 
 #include "menu/config_menu.h"
-#include "menu/tree_dump.h"
 #include "res/resource.h"
 #include "tools/check/check.h"
 
@@ -19,11 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using app_test::ScriptedHost;
-using platform::testing::MenuItemSnapshot;
-using platform::testing::MenuSnapshot;
-using platform::testing::SendCommand;
-using platform::testing::SendRightClick;
+using namespace app_test;
 
 // Every .dat file of the folder, by name: a new example is checked as soon as it is there.
 std::vector<std::string> ExampleFiles()
@@ -53,9 +48,27 @@ std::string PrintedTree(const std::string& path)
     return tree;
 }
 
-// What the printed tree says the menus must hold, one line an entry: an item numbered n as
-// its command 48000 + n with its name and ball, a branch as a popup of its name. A line of any
-// other shape is kept as it is, so that it shows as a difference.
+// A quoted text of the tree dump as the menu dump quotes it: the two differ only in the tab,
+// which the menu dump writes \t and the tree dump \x09.
+std::string AsMenuText(const std::string& quoted)
+{
+    std::string out;
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] != '\\' || i + 1 == quoted.size()) {
+            out += quoted[i];
+        } else if (quoted.compare(i, 4, "\\x09") == 0) {
+            out += "\\t";
+            i += 3;
+        } else {
+            out += quoted.substr(i++, 2);
+        }
+    }
+    return out;
+}
+
+// What the printed tree says the menus must hold, in the menu dump's notation: an item
+// numbered n as its command 48000 + n with its name and ball, a branch as a popup of its name.
+// A line of any other shape is kept as it is, so that it shows as a difference.
 std::string EntriesOfTree(const std::string& tree)
 {
     static const std::string quoted = R"("(?:[^"\\]|\\.)*")";
@@ -68,66 +81,14 @@ std::string EntriesOfTree(const std::string& tree)
     while (std::getline(lines, line)) {
         std::smatch m;
         if (std::regex_match(line, m, item)) {
-            out += m[1].str() + "item " + std::to_string(FIRST_ITEM_COMMAND + std::stoi(m[2].str())) + " " + m[3].str() +
-                   " " + m[4].str() + m[5].str() + "\n";
+            out += m[1].str() + "item " + std::to_string(FIRST_ITEM_COMMAND + std::stoi(m[2].str())) + " " +
+                   AsMenuText(m[3].str()) + " " + m[4].str() + m[5].str() + "\n";
         } else if (std::regex_match(line, m, branch)) {
-            out += m[1].str() + "popup " + m[2].str() + " {\n";
+            out += m[1].str() + "popup " + AsMenuText(m[2].str()) + " {\n";
         } else {
             out += line + "\n";
         }
     }
-    return out;
-}
-
-// "green", "amber" or "red" for a mark with the pixels of that ball, "none" without a mark.
-std::string BallOf(HBITMAP bitmap)
-{
-    if (bitmap == nullptr)
-        return "none";
-    const platform::Image* image = platform::ReadBitmap(bitmap);
-    if (image == nullptr)
-        return "dead";
-    const std::pair<int, const char*> balls[] = {
-        {IDB_BALL_GREEN, "green"}, {IDB_BALL_ORANGE, "amber"}, {IDB_BALL_RED, "red"}};
-    for (const auto& [id, name] : balls) {
-        const platform::ImageResource* resource = platform::FindBitmapResource(id);
-        const auto decoded = resource ? platform::DecodeBitmapFile(resource->bytes) : std::nullopt;
-        if (decoded && decoded->width == image->width && decoded->pixels == image->pixels)
-            return name;
-    }
-    return "bitmap";
-}
-
-// The menu's entries in the same notation; the states an entry should not have follow it.
-void DumpEntries(const MenuSnapshot& menu, std::size_t depth, std::string& out)
-{
-    const std::string indent(std::min<std::size_t>(depth, 32) * 2, ' ');
-    for (const MenuItemSnapshot& entry : menu) {
-        if (entry.IsSeparator()) {
-            out += indent + "separator\n";
-            continue;
-        }
-        out += indent + (entry.popup ? "popup " : "item " + std::to_string(entry.command) + " ") + QuoteForDump(entry.text);
-        if (!entry.popup) {
-            out += " " + BallOf(entry.uncheckedBitmap);
-            if (entry.checkedBitmap != entry.uncheckedBitmap)
-                out += "/" + BallOf(entry.checkedBitmap);
-        }
-        out += entry.IsChecked() ? " checked" : "";
-        out += entry.IsEnabled() ? "" : " grayed";
-        if (entry.popup) {
-            out += " {\n";
-            DumpEntries(entry.children, depth + 1, out);
-            out += indent + "}";
-        }
-        out += "\n";
-    }
-}
-
-std::string Entries(const MenuSnapshot& menu)
-{
-    std::string out;
-    DumpEntries(menu, 0, out);
     return out;
 }
 
@@ -136,7 +97,7 @@ std::string OstrelPopup(HWND hwnd)
 {
     for (const MenuItemSnapshot& entry : platform::testing::SnapshotMenu(GetMenu(hwnd), 64))
         if (entry.popup && entry.text == "Ostrel")
-            return Entries(entry.children);
+            return MenuDump(entry.children);
     return "(no popup)";
 }
 
@@ -159,7 +120,7 @@ std::string Difference(const std::string& shown, const std::string& printed)
     }
 }
 
-class Examples : public app_test::ProgramTest {};
+class Examples : public ProgramTest {};
 
 TEST_F(Examples, EachPrintedTreeIsThePopupTheProgramBuilds)
 {
@@ -178,10 +139,11 @@ TEST_F(Examples, EachPrintedTreeIsThePopupTheProgramBuilds)
             SendRightClick(hwnd, 5, 5);
             ASSERT_EQ(m_host.popups.size(), nPopups + 1);
             MenuSnapshot entries = m_host.popups.back().entries;
-            // Below the tree: "&Load...", "&Remove", "&About...".
             ASSERT_GE(entries.size(), 3u);
+            const MenuSnapshot fixed(entries.end() - 3, entries.end());
+            EXPECT_EQ(MenuDump(fixed), kFixedEntries) << "below the tree";
             entries.resize(entries.size() - 3);
-            EXPECT_EQ(Difference(Entries(entries), expected), "") << "the right-click popup";
+            EXPECT_EQ(Difference(MenuDump(entries), expected), "") << "the right-click popup";
         }
     });
     for (const std::string& file : files)
@@ -196,6 +158,7 @@ TEST(ExamplesNotation, ATreeReadsAsTheEntriesItShouldBuild)
                              "separator\n"
                              "branch \"Sub\" {\n"
                              "  item 7 \"42nd\" \"NONE\" \"odd function\" none\n"
+                             "  item 8 \"Pick\\x09Ctrl+P \\\\x09\" \"NONE\" NONE none checked\n"
                              "  branch \"NONE\" {\n"
                              "  }\n"
                              "}\n";
@@ -203,6 +166,7 @@ TEST(ExamplesNotation, ATreeReadsAsTheEntriesItShouldBuild)
                                    "separator\n"
                                    "popup \"Sub\" {\n"
                                    "  item 48007 \"42nd\" none\n"
+                                   "  item 48008 \"Pick\\tCtrl+P \\\\x09\" none checked\n"
                                    "  popup \"NONE\" {\n"
                                    "  }\n"
                                    "}\n");

@@ -14,15 +14,9 @@ using test_support::ScratchDir;
 
 namespace {
 
-using app_test::DataFile;
-using app_test::ScriptedHost;
-using platform::testing::FindCommand;
-using platform::testing::ModalKind;
-using platform::testing::SendCommand;
-using platform::testing::SendRightClick;
-using platform::testing::SnapshotMenu;
+using namespace app_test;
 
-class Items : public app_test::ProgramTest {};
+class Items : public ProgramTest {};
 
 std::string Unknown(const std::string& name, const std::string& comment, const std::string& function)
 {

@@ -16,15 +16,7 @@ using test_support::ScratchDir;
 
 namespace {
 
-using app_test::BarDump;
-using app_test::DataFile;
-using app_test::kFixedEntries;
-using app_test::kPlainBar;
-using app_test::MenuDump;
-using platform::testing::ModalKind;
-using platform::testing::SendCommand;
-using platform::testing::SendRightClick;
-using platform::testing::SendSysCommand;
+using namespace app_test;
 
 const char* const kTreeA = "ITEM Alpha\r\n"
                            "FUNCTION message_box\r\n"
@@ -57,7 +49,7 @@ const std::string kBarB = std::string(kPlainBar) + R"(popup "Ostrel" {
 }
 )";
 
-class Program : public app_test::ProgramTest {};
+class Program : public ProgramTest {};
 
 // ---- [SECTION] start-up
 TEST_F(Program, StartsWithThePlainMenuBarAndEndsWithTheDialog)
@@ -166,7 +158,7 @@ TEST_F(Program, EachLoadLeavesAtMostOneOstrelPopup)
     for (const Case& c : cases) {
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         dir.Write("a.dat", kTreeA);
-        app_test::ScriptedHost& host = MainDialog([&](HWND hwnd) {
+        ScriptedHost& host = MainDialog([&](HWND hwnd) {
             for (std::size_t i = 0; i < c.steps.size(); ++i) {
                 SCOPED_TRACE("step " + std::to_string(i + 1));
                 const Step& step = c.steps[i];
@@ -249,7 +241,7 @@ TEST_F(Program, RightClickShowsTheTreeAboveTheFixedEntriesAtTheMouse)
         EXPECT_EQ(RunProgram(), 0);
 
         ASSERT_EQ(m_host.popups.size(), nPopup + 1);
-        const app_test::ScriptedHost::PopupRecord& popup = m_host.popups.back();
+        const ScriptedHost::PopupRecord& popup = m_host.popups.back();
         EXPECT_EQ(MenuDump(popup.entries), std::string(kEntriesA) + kFixedEntries);
         EXPECT_EQ(popup.screen.x, c.screen.x);
         EXPECT_EQ(popup.screen.y, c.screen.y);
@@ -313,6 +305,7 @@ TEST_F(Program, OkEscapeAndClosingEndTheProgramAndFreeEverything)
         {__LINE__, "Escape", [](HWND h) { SendCommand(h, IDCANCEL); }, IDCANCEL},
         {__LINE__, "WM_CLOSE", [](HWND h) { SendMessageA(h, WM_CLOSE, 0, 0); }, IDCANCEL},
         {__LINE__, "the close button", [](HWND h) { SendSysCommand(h, SC_CLOSE); }, IDCANCEL},
+        {__LINE__, "Alt+F4 from the system menu", [](HWND h) { SendSysCommand(h, SC_CLOSE | 0x3); }, IDCANCEL},
     };
     ScratchDir dir;
     const std::string file = dir.Write("a.dat", kTreeA);

@@ -26,15 +26,7 @@
 
 namespace {
 
-QAction* ActionNamed(QWidget* widget, const QString& text)
-{
-    if (!widget)
-        return nullptr;
-    for (QAction* action : widget->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
+using qt_test::ActionNamed;
 
 QMenu* OpenMenuWith(const QString& text)
 {
@@ -68,8 +60,7 @@ void ClickInMenu(QMenu* menu, const QString& text)
 // Ends a run whose script got stuck: closes what is open over the main dialog, then the dialog.
 void Abandon()
 {
-    while (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
+    qt_test::CloseMenus();
     while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
         if (CWnd* main = AfxGetMainWnd(); main && dialog == qt_test::Host().WindowWidget(main->GetSafeHwnd())) {
             SendMessageA(main->GetSafeHwnd(), WM_COMMAND, IDCANCEL, 0);

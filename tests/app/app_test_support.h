@@ -19,7 +19,16 @@ extern CMainApp theApp;
 
 namespace app_test {
 
+// The scripted host, its drivers and the menu snapshot, under the names the program's tests use.
+using platform::testing::FindCommand;
+using platform::testing::MenuItemSnapshot;
+using platform::testing::MenuSnapshot;
+using platform::testing::ModalKind;
 using platform::testing::ScriptedHost;
+using platform::testing::SendCommand;
+using platform::testing::SendRightClick;
+using platform::testing::SendSysCommand;
+using platform::testing::SnapshotMenu;
 
 // A file of tests/app/data.
 std::string DataFile(const std::string& name);

@@ -5,14 +5,13 @@
 #include "command_dialog.h"
 #include "menu/config_menu.h"
 #include "platform/afx.h"
-#include "platform/qt/qt_host.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
+#include "tests/qt/qt_test_support.h"
 #include "tests/support/scratch_dir.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,7 +26,17 @@
 
 namespace {
 
-platform::qt::QtHost* g_host = nullptr;
+using qt_test::ActionNamed;
+using qt_test::WaitFor;
+
+// The program's resources for every test; the Qt test support's main installs the host.
+class ProgramResources final : public ::testing::Environment {
+public:
+    void SetUp() override { platform::SetResources(&ostrel::Resources()); }
+    void TearDown() override { platform::SetResources(nullptr); }
+};
+[[maybe_unused]] ::testing::Environment* const g_resources =
+    ::testing::AddGlobalTestEnvironment(new ProgramResources);
 
 const char* const kTree = "ITEM Alpha\r\n"
                           "FUNCTION message_box\r\n"
@@ -89,24 +98,6 @@ public:
 };
 TestApp theApp;
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-QAction* ActionNamed(const QList<QAction*>& actions, const QString& text)
-{
-    for (QAction* action : actions) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
-
 // Shown as a menu shows it: populated on its way up.
 QMenu* Opened(QAction* action)
 {
@@ -138,7 +129,7 @@ TEST(OstrelPopupOnQt, MenuBarShowsTheTreeWithBallsAndDeliversTheChosenCommand)
     OstrelDialog dialog;
     theApp.m_pMainWnd = &dialog;
     dialog.onShown = [](OstrelDialog& self) {
-        QMenuBar* bar = g_host->MenuBar(self.GetSafeHwnd());
+        QMenuBar* bar = qt_test::Host().MenuBar(self.GetSafeHwnd());
         ASSERT_NE(bar, nullptr);
         const QList<QAction*> top = bar->actions();
         ASSERT_EQ(top.size(), 2);
@@ -158,12 +149,12 @@ TEST(OstrelPopupOnQt, MenuBarShowsTheTreeWithBallsAndDeliversTheChosenCommand)
 
         QMenu* dialogs = Opened(entries[2]);
         ASSERT_NE(dialogs, nullptr);
-        QAction* item = ActionNamed(dialogs->actions(), "Item");
+        QAction* item = ActionNamed(dialogs, "Item");
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(IconCentre(item), BallCentre(IDB_BALL_ORANGE));
-        QMenu* deeper = Opened(ActionNamed(dialogs->actions(), "Deeper"));
+        QMenu* deeper = Opened(ActionNamed(dialogs, "Deeper"));
         ASSERT_NE(deeper, nullptr);
-        QAction* query = ActionNamed(deeper->actions(), "Query");
+        QAction* query = ActionNamed(deeper, "Query");
         ASSERT_NE(query, nullptr);
         EXPECT_EQ(IconCentre(query), BallCentre(IDB_BALL_RED));
         EXPECT_TRUE(query->isEnabled());
@@ -185,7 +176,7 @@ TEST(OstrelPopupOnQt, RemovingThePopupTakesItOffTheShownBar)
     OstrelDialog dialog;
     theApp.m_pMainWnd = &dialog;
     dialog.onShown = [](OstrelDialog& self) {
-        QMenuBar* bar = g_host->MenuBar(self.GetSafeHwnd());
+        QMenuBar* bar = qt_test::Host().MenuBar(self.GetSafeHwnd());
         ASSERT_NE(bar, nullptr);
         ASSERT_EQ(bar->actions().size(), 2);
         EXPECT_TRUE(self.config.RemoveFromMenuBar());
@@ -254,8 +245,8 @@ QAction* ItemAction(QMenu* ostrel, int n)
     QMenu* menu = ostrel;
     const std::vector<std::string> path = command_test::PathToItem(n);
     for (std::size_t i = 0; i + 1 < path.size() && menu != nullptr; ++i)
-        menu = Opened(ActionNamed(menu->actions(), QString::fromStdString(path[i])));
-    return menu != nullptr ? ActionNamed(menu->actions(), QString::fromStdString(path.back())) : nullptr;
+        menu = Opened(ActionNamed(menu, QString::fromStdString(path[i])));
+    return menu != nullptr ? ActionNamed(menu, QString::fromStdString(path.back())) : nullptr;
 }
 
 TEST_F(LargeTreeOnQt, ItemsChosenFromTheMenuBarReachOnlyTheirOwnHandler)
@@ -269,9 +260,9 @@ TEST_F(LargeTreeOnQt, ItemsChosenFromTheMenuBarReachOnlyTheirOwnHandler)
     dialog.onShown = [&](QtCommandDlg& self) {
         for (const command_test::ChoiceCase& c : cases) {
             SCOPED_TRACE("item " + std::to_string(c.item));
-            QMenuBar* bar = g_host->MenuBar(self.GetSafeHwnd());
+            QMenuBar* bar = qt_test::Host().MenuBar(self.GetSafeHwnd());
             ASSERT_NE(bar, nullptr);
-            QMenu* ostrel = Opened(ActionNamed(bar->actions(), "Ostrel"));
+            QMenu* ostrel = Opened(ActionNamed(bar, "Ostrel"));
             ASSERT_NE(ostrel, nullptr) << "the tree has left the menu bar";
             QAction* item = ItemAction(ostrel, c.item);
             ASSERT_NE(item, nullptr);
@@ -300,7 +291,7 @@ void ChooseInPopupWhenOpen(std::vector<std::string> path)
     QTimer::singleShot(0, [path] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         for (std::size_t i = 0; menu != nullptr && i < path.size(); ++i) {
-            QAction* action = ActionNamed(menu->actions(), QString::fromStdString(path[i]));
+            QAction* action = ActionNamed(menu, QString::fromStdString(path[i]));
             if (action == nullptr)
                 break;
             menu->setActiveAction(action);
@@ -315,8 +306,7 @@ void ChooseInPopupWhenOpen(std::vector<std::string> path)
             menu = sub;
         }
         ADD_FAILURE() << "could not walk the popup to " << path.back();
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+        qt_test::CloseMenus();
     });
 }
 
@@ -339,18 +329,3 @@ TEST_F(LargeTreeOnQt, ItemsChosenFromTheRightClickPopupReachOnlyTheirOwnHandler)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Headless unless told otherwise, also when CTest lists the tests at build time.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::qt::QtHost host(argc, argv);
-    g_host = &host;
-    platform::SetHost(&host);
-    platform::SetResources(&ostrel::Resources());
-    const int result = RUN_ALL_TESTS();
-    platform::SetHost(nullptr);
-    return result;
-}

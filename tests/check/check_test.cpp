@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,6 +24,7 @@ namespace fs = std::filesystem;
 
 using test_support::AsUser;
 using test_support::CheckAsOrdinaryUser;
+using test_support::ReadFile;
 using test_support::ScratchDir;
 
 namespace {
@@ -33,12 +32,6 @@ namespace {
 const fs::path CHECK_DATA = OSTREL_CHECK_TEST_DATA;
 const fs::path MENU_DATA = OSTREL_MENU_TEST_DATA;
 const fs::path EXAMPLES = OSTREL_EXAMPLES;
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string Items(int nFirst, int nLast)
 {

@@ -4,23 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "tests/support/scratch_dir.h"
 
+using test_support::ReadFile;
 using test_support::ScratchDir;
-
-namespace {
-
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-} // namespace
 
 CheckerRun RunChecker(const std::filesystem::path& cwd, const std::vector<std::string>& args)
 {
@@ -52,7 +41,7 @@ CheckerRun RunChecker(const std::filesystem::path& cwd, const std::vector<std::s
         throw std::runtime_error("cannot wait for ostrel-check");
     CheckerRun run;
     run.nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.strOut = ReadAll(strOut);
-    run.strErr = ReadAll(strErr);
+    run.strOut = ReadFile(strOut);
+    run.strErr = ReadFile(strErr);
     return run;
 }

@@ -19,7 +19,7 @@ foreach(header
     app/main_dlg.h
     tests/support/scratch_dir.h
     tests/builder/builder_fixture.h
-    tests/menu/tree_dump.h
+    tests/menu/tree_check.h
     tests/qt/qt_test_support.h
     tests/app/app_test_support.h
     tools/check/check.h)
@@ -97,7 +97,7 @@ row(${${L}} app/main_dlg.cpp "#include <QWidget>" error)
 row(${${L}} app/main_dlg.cpp "#include \"platform/testing/scripted_host.h\"" error)
 row(${${L}} app/main.cpp "#include \"platform/qt/qt_host.h\"" ok)
 row(${${L}} app/main.cpp "#include <QApplication>" ok)
-row(${${L}} tools/preview/preview.cpp "#include \"app/main_dlg.h\"" ok)
+row(${${L}} tools/preview/preview_dlg.cpp "#include \"app/main_dlg.h\"" ok)
 row(${${L}} tools/check/main.cpp "#include \"menu/config_menu.h\"" ok)
 row(${${L}} tools/check/main.cpp "#include \"platform/menu.h\"" error)
 row(${${L}} tools/check/main.cpp "#include <QString>" error)
@@ -107,7 +107,7 @@ row(${${L}} tools/icons/icon_png.cpp "#include \"menu/config_menu.h\"" error)
 
 # ---- [SECTION] tests, benchmarks, the fuzzer
 row(${${L}} tests/menu/menu_tree_test.cpp "#include \"tests/support/scratch_dir.h\"" ok)
-row(${${L}} tests/menu/menu_tree_test.cpp "#include \"tree_dump.h\"" ok)
+row(${${L}} tests/menu/menu_tree_test.cpp "#include \"tree_check.h\"" ok)
 row(${${L}} tests/menu/menu_tree_test.cpp "#include \"platform/menu.h\"" error)
 row(${${L}} tests/builder/builder_qt_test.cpp "#include <QMenu>" ok)
 row(${${L}} tests/builder/builder_qt_test.cpp "#include \"builder_fixture.h\"" ok)
@@ -125,7 +125,7 @@ row(${${L}} tests/app/app_qt_test.cpp "#include \"tests/qt/qt_test_support.h\"" 
 row(${${L}} tests/app/app_qt_test.cpp "#include \"app_test_support.h\"" ok)
 row(${${L}} tests/app/app_qt_test.cpp "#include <QMenu>" ok)
 row(${${L}} tests/check/check_test.cpp "#include \"tools/check/check.h\"" ok)
-row(${${L}} tests/check/check_test.cpp "#include \"tests/menu/tree_dump.h\"" ok)
+row(${${L}} tests/check/check_test.cpp "#include \"tests/menu/tree_check.h\"" ok)
 row(${${L}} tests/check/check_test.cpp "#include \"platform/menu.h\"" error)
 row(${${L}} tests/preview/preview_test.cpp "#include \"tests/qt/qt_test_support.h\"" ok)
 row(${${L}} tests/preview/preview_test.cpp "#include <QTest>" ok)
@@ -136,7 +136,7 @@ row(${${L}} bench/bench_loader.cpp "#include <benchmark/benchmark.h>" ok)
 row(${${L}} bench/bench_loader.cpp "#include \"platform/testing/scripted_host.h\"" error)
 row(${${L}} bench/bench_qt_menus.cpp "#include \"app/main_dlg.h\"" ok)
 row(${${L}} bench/bench_qt_menus.cpp "#include \"tests/app/app_test_support.h\"" error)
-row(${${L}} fuzz/fuzz_loader.cpp "#include \"tests/menu/tree_dump.h\"" ok)
+row(${${L}} fuzz/fuzz_loader.cpp "#include \"tests/menu/tree_check.h\"" ok)
 row(${${L}} fuzz/fuzz_loader.cpp "#include \"platform/menu.h\"" error)
 row(${${L}} fuzz/fuzz_loader.cpp "#include \"tools/check/check.h\"" ok)
 

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,16 +21,11 @@ using namespace std::string_literals;
 
 using test_support::AsUser;
 using test_support::CheckAsOrdinaryUser;
+using test_support::ReadFile;
 using test_support::RunOnSmallStack;
 using test_support::ScratchDir;
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string WithCrLf(const std::string& text)
 {
@@ -83,6 +76,26 @@ struct Case {
 };
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+// More distinct functions than the loader keeps at hand, each coming back after the others.
+Case ManyFunctionsCase(int nLine)
+{
+    Case row{nLine, "more distinct functions than are kept at hand, each coming back", "", ""};
+    int nId = 0;
+    for (const int nRound : {0, 1, 2}) {
+        for (int i = 0; i < 20; ++i) {
+            // Every round in another order, and same-length names throughout.
+            const int nFunction = nRound == 1 ? 19 - i : (i * 7) % 20;
+            const std::string strName = "fn" + std::string(1, static_cast<char>('a' + nFunction));
+            row.strText += "ITEM x\nFUNCTION " + strName + "\n";
+            std::string strUpper = strName;
+            for (char& c : strUpper)
+                c = static_cast<char>(c - 'a' + 'A');
+            row.strTree += "item " + std::to_string(nId++) + " \"x\" \"NONE\" " + strUpper + " red\n";
+        }
+    }
+    return row;
+}
 
 std::vector<Case> StatementCases()
 {
@@ -161,6 +174,22 @@ std::vector<Case> StatementCases()
          "item 0 \"a\" \"c FUNCTION f\" G green\n"},
         {__LINE__, "NUL bytes are ordinary characters", "ITEM a\0b\nFUNCTION x\0y\n"s,
          "item 0 \"a\\x00b\" \"NONE\" \"X\\x00Y\" green\n"},
+
+        {__LINE__, "a name of a whole line without a space", "ITEM" + Repeat('n', 1019) + "\n",
+         "item 0 \"ITEM" + Repeat('n', 1019) + "\" \"NONE\" NONE amber\n", Ends::AsWritten},
+
+        // ---- [SECTION] functions: items share the text of one they had lately
+        {__LINE__, "functions that differ in one byte, in case only, or by a NUL",
+         "ITEM a\nFUNCTION abc\nITEM b\nFUNCTION abd\nITEM c\nFUNCTION ABC\nITEM d\nFUNCTION abc\0\n"
+         "ITEM e\nFUNCTION ab\nITEM f\nFUNCTION abc\n"s,
+         "item 0 \"a\" \"NONE\" ABC green\nitem 1 \"b\" \"NONE\" ABD green\nitem 2 \"c\" \"NONE\" ABC green\n"
+         "item 3 \"d\" \"NONE\" \"ABC\\x00\" green\nitem 4 \"e\" \"NONE\" AB green\n"
+         "item 5 \"f\" \"NONE\" ABC green\n"},
+        {__LINE__, "a function none is NONE, an empty one stays empty",
+         "ITEM a\nFUNCTION none\nITEM b\nFUNCTION\nITEM c\nFUNCTION none\nITEM d\nFUNCTION \n",
+         "item 0 \"a\" \"NONE\" NONE green\nitem 1 \"b\" \"NONE\" \"\" green\n"
+         "item 2 \"c\" \"NONE\" NONE green\nitem 3 \"d\" \"NONE\" \"\" green\n"},
+        ManyFunctionsCase(__LINE__),
 
         // ---- [SECTION] follow-up lines are never swallowed
         {__LINE__, "two ITEM lines in a row give two items", "ITEM a\nITEM b\n",

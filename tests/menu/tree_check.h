@@ -13,5 +13,9 @@ class CConfigMenu;
 // trees of any depth.
 std::string CheckTree(const CConfigMenu& menu);
 
+// Whether a and b hold the same nodes in the same places, every field and node class alike; the
+// fields of a and b themselves are not compared. Iterative, as DumpTree is, and quicker.
+bool SameTree(const CMenuBranch& a, const CMenuBranch& b);
+
 // The deepest nesting of branches under the root (0 when the root holds no branch).
 std::size_t TreeDepth(const CMenuBranch& root);

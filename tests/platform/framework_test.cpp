@@ -279,6 +279,7 @@ TEST_F(Framework, UnhandledMessagesGetTheDialogDefaults)
         {__LINE__, "Cancel", WM_COMMAND, IDCANCEL, IDCANCEL, {}},
         {__LINE__, "close", WM_CLOSE, 0, IDCANCEL, {}},
         {__LINE__, "SC_CLOSE", WM_SYSCOMMAND, SC_CLOSE, IDCANCEL, {}},
+        {__LINE__, "SC_CLOSE with the system's low bits", WM_SYSCOMMAND, SC_CLOSE | 0x3, IDCANCEL, {}},
         {__LINE__, "SC_MOVE", WM_SYSCOMMAND, SC_MOVE, 55, {SC_MOVE}},
         {__LINE__, "SC_MINIMIZE", WM_SYSCOMMAND, SC_MINIMIZE, 55, {SC_MINIMIZE}},
         {__LINE__, "unknown command", WM_COMMAND, 4242, 55, {}},

@@ -14,6 +14,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -344,55 +345,37 @@ TEST(WindowMenus, DrawMenuBarTellsTheHost)
     EXPECT_EQ(host.menuBarChanges, std::vector<HWND>{window.hwnd});
 }
 
+// The standard system menu in the menu dump, the entries named in `grayed` grayed.
+std::string StandardSystemMenu(const std::string& grayed)
+{
+    const std::pair<const char*, const char*> entries[] = {
+        {"Restore", R"(item 61728 "&Restore" none)"},   {"Move", R"(item 61456 "&Move" none)"},
+        {"Size", R"(item 61440 "&Size" none)"},         {"Minimize", R"(item 61472 "Mi&nimize" none)"},
+        {"Maximize", R"(item 61488 "Ma&ximize" none)"},
+    };
+    std::string dump;
+    for (const auto& [name, line] : entries)
+        dump += std::string(line) + (grayed.find(name) != std::string::npos ? " grayed\n" : "\n");
+    return dump + "separator\n" + R"(item 61536 "&Close\tAlt+F4" none default)" + "\n";
+}
+
 TEST(WindowMenus, SystemMenuHoldsTheStandardEntriesGrayedWhereTheStyleForbidsThem)
 {
     struct Case {
         int line;
         const char* name;
         DWORD style;
-        const char* dump; // null: no system menu
+        const char* grayed; // null: no system menu
     };
     const Case cases[] = {
-        {__LINE__, "dialog frame", kDialogStyle, R"(item 61728 "&Restore" none grayed
-item 61456 "&Move" none
-item 61440 "&Size" none grayed
-item 61472 "Mi&nimize" none grayed
-item 61488 "Ma&ximize" none grayed
-separator
-item 61536 "&Close\tAlt+F4" none default
-)"},
-        {__LINE__, "both boxes", kDialogStyle | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, R"(item 61728 "&Restore" none grayed
-item 61456 "&Move" none
-item 61440 "&Size" none grayed
-item 61472 "Mi&nimize" none
-item 61488 "Ma&ximize" none
-separator
-item 61536 "&Close\tAlt+F4" none default
-)"},
-        {__LINE__, "sizable with maximize box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, R"(item 61728 "&Restore" none grayed
-item 61456 "&Move" none
-item 61440 "&Size" none
-item 61472 "Mi&nimize" none grayed
-item 61488 "Ma&ximize" none
-separator
-item 61536 "&Close\tAlt+F4" none default
-)"},
-        {__LINE__, "made minimized", kDialogStyle | WS_MINIMIZE | WS_MINIMIZEBOX | WS_THICKFRAME, R"(item 61728 "&Restore" none
-item 61456 "&Move" none
-item 61440 "&Size" none grayed
-item 61472 "Mi&nimize" none grayed
-item 61488 "Ma&ximize" none grayed
-separator
-item 61536 "&Close\tAlt+F4" none default
-)"},
-        {__LINE__, "made maximized", kDialogStyle | WS_MAXIMIZE | WS_MAXIMIZEBOX | WS_THICKFRAME, R"(item 61728 "&Restore" none
-item 61456 "&Move" none grayed
-item 61440 "&Size" none grayed
-item 61472 "Mi&nimize" none grayed
-item 61488 "Ma&ximize" none grayed
-separator
-item 61536 "&Close\tAlt+F4" none default
-)"},
+        {__LINE__, "dialog frame", kDialogStyle, "Restore Size Minimize Maximize"},
+        {__LINE__, "both boxes", kDialogStyle | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, "Restore Size"},
+        {__LINE__, "sizable with maximize box", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX,
+         "Restore Minimize"},
+        {__LINE__, "made minimized", kDialogStyle | WS_MINIMIZE | WS_MINIMIZEBOX | WS_THICKFRAME,
+         "Size Minimize Maximize"},
+        {__LINE__, "made maximized", kDialogStyle | WS_MAXIMIZE | WS_MAXIMIZEBOX | WS_THICKFRAME,
+         "Move Size Minimize Maximize"},
         {__LINE__, "no system menu", WS_POPUP | WS_CAPTION, nullptr},
     };
     for (const Case& c : cases) {
@@ -400,13 +383,13 @@ item 61536 "&Close\tAlt+F4" none default
         RecordingTarget target;
         Window window(&target, c.style);
         MenuHandle menu = GetSystemMenu(window.hwnd, FALSE);
-        if (!c.dump) {
+        if (!c.grayed) {
             EXPECT_EQ(menu, nullptr);
             continue;
         }
         ASSERT_NE(menu, nullptr);
         EXPECT_FALSE(platform::IsMenuBar(menu));
-        EXPECT_EQ(DumpMenu(SnapshotMenu(menu)), c.dump);
+        EXPECT_EQ(DumpMenu(SnapshotMenu(menu)), StandardSystemMenu(c.grayed));
         EXPECT_EQ(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), MF_DEFAULT) << "Close is the default";
     }
 }

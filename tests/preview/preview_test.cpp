@@ -298,8 +298,7 @@ TEST_F(PreviewWatch, WaitsWhileTheMenuIsOpenThenReloads)
              [&] { End(); }},
         },
         [&] {
-            while (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
+            qt_test::CloseMenus();
             End();
         },
         [&] { return Seen(); });
@@ -389,8 +388,7 @@ Outcome RunPreview(const fs::path& folder, const std::string& args)
     Outcome outcome;
     const int status = std::system(command.c_str());
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(err, std::ios::binary);
-    outcome.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    outcome.err = test_support::ReadFile(err);
     return outcome;
 }
 

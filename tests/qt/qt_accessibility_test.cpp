@@ -11,11 +11,9 @@
 #include "platform/window_menu.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +22,9 @@
 namespace {
 
 using namespace platform;
+using qt_test::OpenPopup;
 using qt_test::TestWindow;
+using qt_test::WhenPopup;
 
 constexpr int kDialog = 102;
 constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -51,21 +51,6 @@ MenuHandle BuildPopup()
     AppendMenuA(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(deeper), "&Deeper");
     AppendMenuA(popup, MF_STRING | MF_GRAYED, kGrayed, "Fish && &Grayed");
     return popup;
-}
-
-QMenu* OpenPopup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
-
-void WhenPopup(std::function<void(QMenu*)> act)
-{
-    auto* poll = new QTimer();
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (QMenu* menu = OpenPopup(); menu && menu->isVisible()) {
-            poll->stop();
-            poll->deleteLater();
-            act(menu);
-        }
-    });
-    poll->start(10);
 }
 
 QAccessibleInterface* EntryOf(QMenu* menu, int index)

@@ -167,6 +167,16 @@ void WhenPopup(std::function<void(QMenu*)> act)
     poll->start(10);
 }
 
+QAction* ActionNamed(QWidget* widget, const QString& text)
+{
+    if (!widget)
+        return nullptr;
+    for (QAction* action : widget->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
 // ---- [SECTION] pictures
 
 COLORREF CentreColour(const QImage& image)

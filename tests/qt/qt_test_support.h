@@ -7,6 +7,7 @@
 #include "platform/resources.h"
 #include "platform/window.h"
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMenu>
@@ -102,6 +103,10 @@ private:
 void CloseMenus();
 QMenu* OpenPopup();
 void WhenPopup(std::function<void(QMenu*)> act);
+
+// The first of the widget's actions (a menu's entries, a bar's popups) with that text, mnemonic
+// mark included; null when there is none or no widget.
+QAction* ActionNamed(QWidget* widget, const QString& text);
 
 // The colour at the centre of a picture, as COLORREF.
 COLORREF CentreColour(const QImage& image);

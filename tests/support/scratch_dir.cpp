@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace test_support {
@@ -38,6 +39,12 @@ std::string ScratchDir::Write(const std::string& name, std::string_view bytes) c
     if (!out)
         throw std::runtime_error("cannot write " + file.string());
     return file.string();
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 AsUser CheckAsOrdinaryUser(const std::function<bool()>& check)

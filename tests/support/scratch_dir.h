@@ -29,6 +29,9 @@ private:
     std::filesystem::path m_path;
 };
 
+// The bytes of the file; empty when it cannot be opened.
+std::string ReadFile(const std::filesystem::path& path);
+
 // Whether check() held as an ordinary user: run in this process when it is no root, else in a
 // child that has given up root first, since root reads any file whatever its mode.
 enum class AsUser { Held, Failed, CannotDropRoot };

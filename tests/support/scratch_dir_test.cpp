@@ -7,19 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
 namespace {
 
+using test_support::ReadFile;
 using test_support::ScratchDir;
-
-std::string Read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(ScratchDir, EachIsFreshAndGoesWithEverythingInIt)
 {
@@ -35,9 +29,9 @@ TEST(ScratchDir, EachIsFreshAndGoesWithEverythingInIt)
 
         const std::string path = a.Write("menu.dat", std::string("ITEM a\r\n\0x", 10));
         EXPECT_EQ(std::filesystem::path(path).parent_path(), first);
-        EXPECT_EQ(Read(path), std::string("ITEM a\r\n\0x", 10)) << "bytes, not text";
+        EXPECT_EQ(ReadFile(path), std::string("ITEM a\r\n\0x", 10)) << "bytes, not text";
         a.Write("menu.dat", "short");
-        EXPECT_EQ(Read(path), "short") << "a second write replaces the file";
+        EXPECT_EQ(ReadFile(path), "short") << "a second write replaces the file";
 
         std::filesystem::create_directories(first / "deeper" / "still");
         std::ofstream(first / "deeper" / "still" / "f") << "x";
@@ -50,6 +44,12 @@ TEST(ScratchDir, WriteReportsAFileItCannotWrite)
 {
     const ScratchDir dir;
     EXPECT_THROW(dir.Write("no/such/folder.dat", "x"), std::runtime_error);
+}
+
+TEST(ScratchDir, ReadingAFileThatIsNotThereGivesNothing)
+{
+    const ScratchDir dir;
+    EXPECT_EQ(ReadFile(dir.Path() / "missing.dat"), "");
 }
 
 TEST(RunOnSmallStack, RunsTheFunctionAndWaitsForIt)

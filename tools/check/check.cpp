@@ -52,7 +52,7 @@ std::string_view LeadingBlanksDropped(std::string_view line)
     return line.substr(n);
 }
 
-std::string Quote(std::string_view text) { return QuoteForDump(std::string(text)); }
+std::string Quote(std::string_view text) { return QuoteForDump(text); }
 
 // The first of keywords in line, by position, or an empty view.
 template <std::size_t N>
@@ -184,7 +184,7 @@ public:
 
     void OnItem(std::size_t nLine, const CMenuNode& item) override
     {
-        const std::string& strFunction = item.m_strFunction;
+        const std::string_view strFunction = item.m_strFunction;
         if (std::find(KNOWN_FUNCTIONS.begin(), KNOWN_FUNCTIONS.end(), strFunction) == KNOWN_FUNCTIONS.end())
             Add(m_nFunctionLine != 0 ? m_nFunctionLine : nLine, Severity::Warning, "unknown-function",
                 "unknown function " + Quote(strFunction) + ": choosing " + Quote(item.m_strName) +
