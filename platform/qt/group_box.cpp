@@ -9,14 +9,15 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace platform::qt {
 
 namespace {
 
-// How Fusion draws a group box's frame in Qt 6.4: this image, stretched by its 6-pixel rim over
-// the box below the title's line (qfusionstyle.cpp, PE_FrameGroupBox).
+// How Fusion draws a group box's frame in Qt 6.4: this image over the box below the title's
+// line, its 6-pixel rim kept and the rest stretched (qfusionstyle.cpp, PE_FrameGroupBox).
 const QLatin1String kFrameImage(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
 constexpr int kFrameRim = 6;
 constexpr int kSpaceAboveFrame = 3;
@@ -64,11 +65,11 @@ std::optional<QColor> CentreColourOf(const QPixmap& image)
     return s_colour;
 }
 
-// The centre's colour when `box` paints its frame itself (see FramePaintedByHost).
+// The centre's colour when `box` may paint its frame itself (see GroupBox::PaintsOwnFrame).
 std::optional<QColor> HostFrameColour(const QGroupBox& box, const QPixmap& image)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 4, 0) && QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    if (box.isCheckable() || box.isFlat())
+    if (box.isCheckable() || box.isFlat() || image.devicePixelRatio() != 1.0)
         return std::nullopt;
     // Not a subclass or a proxy either: they may draw the frame otherwise.
     if (qstrcmp(box.style()->metaObject()->className(), "QFusionStyle") != 0)
@@ -121,8 +122,9 @@ void GroupBox::paintEvent(QPaintEvent* event)
     const QMargins rim(kFrameRim, kFrameRim, kFrameRim, kFrameRim);
     const QRect frame = centreColour ? FrameRect(*this, option) : QRect();
     const QRect centre = frame.marginsRemoved(rim);
-    // Qt's stretching turns a frame whose rims meet inside out: Qt paints those itself.
-    if (centre.isEmpty()) {
+    // Qt paints the rest: other styles and boxes, and frames whose rims meet, which its
+    // stretching turns inside out.
+    if (!centreColour || centre.isEmpty()) {
         QGroupBox::paintEvent(event);
         return;
     }
@@ -140,13 +142,13 @@ void GroupBox::paintEvent(QPaintEvent* event)
     const QPainter::PixmapFragment sides[] = {cell(0, 1), cell(2, 1)};
     QStylePainter painter(this);
     painter.save();
-    painter.drawPixmapFragments(rims, 6, image);
+    painter.drawPixmapFragments(rims, int(std::size(rims)), image);
     for (int top = centre.top(); top <= centre.bottom(); top += kBandRows) {
         const QRect band(frame.left(), top, frame.width(), std::min(kBandRows, centre.bottom() + 1 - top));
         if (!band.intersects(event->rect()))
             continue;
         painter.setClipRect(band);
-        painter.drawPixmapFragments(sides, 2, image);
+        painter.drawPixmapFragments(sides, int(std::size(sides)), image);
         painter.fillRect(band & centre, *centreColour);
     }
     painter.restore();

@@ -189,6 +189,24 @@ TEST(QtGroupBoxTest, PaintsQtsOwnPixelsWhereverItStandsInItsWindow)
     }
 }
 
+TEST(QtGroupBoxTest, PaintsQtsOwnPixelsOnAScreenOfTwoDevicePixelsAPoint)
+{
+    const BoxCase c{__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(376, 206), 8};
+    GroupBox ours(c.title);
+    Prepare(ours, c);
+    QGroupBox qts(c.title);
+    Prepare(qts, c);
+    const auto paintedAtTwice = [](QWidget& box) {
+        QImage image(box.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2.0);
+        image.fill(Qt::white);
+        box.render(&image);
+        return image;
+    };
+    ASSERT_TRUE(ours.PaintsOwnFrame());
+    EXPECT_EQ(Difference(paintedAtTwice(ours), paintedAtTwice(qts)), "");
+}
+
 TEST(QtGroupBoxTest, APartialRepaintLeavesTheSamePixelsAsAWholeOne)
 {
     const BoxCase c{__LINE__, Look::Fusion, QStringLiteral("Infos"), QSize(376, 300), 8};
