@@ -168,6 +168,8 @@ QString ResolvedFamily(const QString& face)
 
 QString StripPrefix(const QString& text)
 {
+    if (!text.contains(u'&'))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

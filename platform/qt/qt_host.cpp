@@ -235,11 +235,13 @@ INT_PTR QtHost::RunModal(HWND window)
     m_impl->running[window] = &run;
     m_impl->stack.push_back(window);
 
-    dialog->RefreshIcon();
     dialog->RefreshMenuBar();
     dialog->setWindowModality(Qt::ApplicationModal);
     const LRESULT wantsFocus = SendMessageA(window, WM_INITDIALOG, 0, 0);
     if (!run.ended) {
+        // Whatever icons the record has by now, the big and the small one from WM_INITDIALOG
+        // among them, taken once.
+        dialog->RefreshIcon();
         dialog->show();
         if (wantsFocus)
             dialog->FocusFirstControl();
@@ -323,7 +325,9 @@ void QtHost::MenuBarChanged(HWND window)
 
 void QtHost::IconChanged(HWND window)
 {
-    if (DialogWindow* dialog = m_impl->Dialog(window))
+    // Before the window shows, RunModal takes its icons.
+    DialogWindow* dialog = m_impl->Dialog(window);
+    if (dialog && dialog->isVisible())
         dialog->RefreshIcon();
 }
 

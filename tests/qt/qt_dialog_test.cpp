@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -491,17 +492,43 @@ TEST_F(DialogTest, RightButtonSendsTheClientPointUnlessOnAButton)
 
 // ---- [SECTION] icons and painting
 
+// The centre colour of the window's icon at 32 pixels; nullopt while it has none.
+std::optional<COLORREF> IconColour(const QWidget* window)
+{
+    const QIcon icon = window->windowIcon();
+    if (icon.availableSizes().isEmpty())
+        return std::nullopt;
+    return qt_test::CentreColour(icon.pixmap(32, 32).toImage());
+}
+
 TEST_F(DialogTest, SetIconGivesTheWindowItsIcon)
 {
     TestWindow window(kMainDialog, kDialogStyle);
     window.onShown = [&] {
-        EXPECT_TRUE(window.Window()->windowIcon().availableSizes().isEmpty());
+        EXPECT_EQ(IconColour(window.Window()), std::nullopt);
         HICON icon = LoadIconA(kAboutIcon);
         ASSERT_NE(icon, nullptr);
         SendMessageA(window.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        const QIcon shown = window.Window()->windowIcon();
-        ASSERT_FALSE(shown.availableSizes().isEmpty());
-        EXPECT_EQ(qt_test::CentreColour(shown.pixmap(32, 32).toImage()), kIconColour);
+        EXPECT_EQ(IconColour(window.Window()), kIconColour);
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+}
+
+TEST_F(DialogTest, IconsSetDuringInitDialogAreTheWindowsWhenItShows)
+{
+    TestWindow window(kMainDialog, kDialogStyle);
+    HICON icon = LoadIconA(kAboutIcon);
+    ASSERT_NE(icon, nullptr);
+    window.handler = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message == WM_INITDIALOG) {
+            SendMessageA(window.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            SendMessageA(window.hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+        }
+        return false;
+    };
+    window.onShown = [&] {
+        EXPECT_EQ(IconColour(window.Window()), kIconColour);
         window.End(IDOK);
     };
     EXPECT_EQ(window.Run(), IDOK);
