@@ -308,10 +308,11 @@ QMenuBar* BareMenuBar(QWidget* dialog)
     return bar;
 }
 
-// What the issue names as the baseline: a menu bar and five labels, at the main dialog's size.
-void BM_StartUp_BareQDialog(benchmark::State& state)
+// Times a bare QDialog from its making to the end of its first paint; fill gives it its
+// widgets and its size.
+template <typename Fill>
+void TimeBareDialog(benchmark::State& state, Fill fill)
 {
-    const QSize size = MainDialog().size;
     for (auto _ : state) {
         QDialog* dialog = nullptr;
         FirstPaint paint([&dialog] { dialog->accept(); });
@@ -319,27 +320,30 @@ void BM_StartUp_BareQDialog(benchmark::State& state)
         QDialog bare;
         dialog = &bare;
         bare.setWindowTitle(QStringLiteral("OstrelDemo"));
+        fill(bare);
+        bare.exec();
+        state.SetIterationTime(paint.Seconds());
+    }
+}
+
+// What the issue names as the baseline: a menu bar and five labels, at the main dialog's size.
+void BM_StartUp_BareQDialog(benchmark::State& state)
+{
+    const QSize size = MainDialog().size;
+    TimeBareDialog(state, [&size](QDialog& bare) {
         auto* layout = new QVBoxLayout(&bare);
         layout->setMenuBar(BareMenuBar(&bare));
         for (int i = 0; i < 5; ++i)
             layout->addWidget(new QLabel(QStringLiteral("A line of the dialog's text, number %1.").arg(i + 1)));
         bare.setFixedSize(size);
-        bare.exec();
-        state.SetIterationTime(paint.Seconds());
-    }
+    });
 }
 
 // The main dialog's own widgets where the host puts them, made by hand: what the host adds.
 void BM_StartUp_BareQDialogSameControls(benchmark::State& state)
 {
     const ShownDialog& shown = MainDialog();
-    for (auto _ : state) {
-        QDialog* dialog = nullptr;
-        FirstPaint paint([&dialog] { dialog->accept(); });
-        paint.Start();
-        QDialog bare;
-        dialog = &bare;
-        bare.setWindowTitle(QStringLiteral("OstrelDemo"));
+    TimeBareDialog(state, [&shown](QDialog& bare) {
         BareMenuBar(&bare)->setGeometry(0, 0, shown.size.width(), shown.barHeight);
         auto* client = new QWidget(&bare);
         client->setGeometry(0, shown.barHeight, shown.size.width(), shown.size.height() - shown.barHeight);
@@ -358,9 +362,7 @@ void BM_StartUp_BareQDialogSameControls(benchmark::State& state)
             widget->setGeometry(control.geometry);
         }
         bare.setFixedSize(shown.size);
-        bare.exec();
-        state.SetIterationTime(paint.Seconds());
-    }
+    });
 }
 
 // ---- [SECTION] registration
