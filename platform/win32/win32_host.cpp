@@ -18,7 +18,6 @@ namespace platform::win32 {
 namespace {
 
 // Messages this file reads that the shared vocabulary does not name.
-constexpr UINT WM_NCDESTROY = 0x0082;
 constexpr UINT WM_MENUCOMMAND = 0x0126;
 // Default processing of a system command asked for outside its WM_SYSCOMMAND.
 constexpr UINT kSystemCommandLater = 0x8000 + 0x10; // WM_APP + 0x10
@@ -216,8 +215,9 @@ api::Reply Win32Host::Impl::Run::OnMessage(api::Window dialog, unsigned message,
             return {};
         return {true, static_cast<std::intptr_t>(shown)};
     }
-    case WM_NCDESTROY:
-        // The window takes its menu bar with it; ours goes our way, each menu alone.
+    case WM_DESTROY:
+        // The window would take its menu bar with it, recursing as deep as the menus nest;
+        // ours goes our way, each menu alone.
         api::SetMenu(dialog, api::Menu::None, false);
         bar.Release();
         real = api::Window::None;

@@ -20,8 +20,10 @@ Rect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 std::uint32_t FromColorRef(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 // ---- [SECTION] steps
+// A step's turn comes with a timer's message, which a message loop hands out only when nothing
+// else waits: everything the step before posted has been taken, and what that opened painted.
 constexpr char kStepClass[] = "OstrelTestSteps";
-constexpr UINT kStepMessage = WM_APP + 1;
+constexpr UINT_PTR kStepTimer = 1;
 
 struct StepRun {
     std::vector<std::function<void()>> steps;
@@ -30,17 +32,18 @@ struct StepRun {
 
 LRESULT CALLBACK StepProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != kStepMessage)
+    if (message != WM_TIMER || wParam != kStepTimer)
         return DefWindowProcA(window, message, wParam, lParam);
+    KillTimer(window, kStepTimer);
     auto* run = reinterpret_cast<StepRun*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!run || run->next >= run->steps.size())
         return 0;
     const std::size_t at = run->next++;
     const bool last = run->next == run->steps.size();
+    // Set before the step runs: a step that runs a loop of its own (a dialog, a popup) finds the
+    // next step inside it, and the last one frees the run while this one still runs.
     if (!last)
-        PostMessageA(window, kStepMessage, 0, 0);
-    // The step may run a loop of its own, which takes the next step's message too: the steps go
-    // on inside it, and the last one frees the run while this one still runs.
+        SetTimer(window, kStepTimer, USER_TIMER_MINIMUM, nullptr);
     const std::function<void()> step = std::move(run->steps[at]);
     step();
     if (last) {
@@ -78,7 +81,7 @@ void RunSteps(std::vector<std::function<void()>> steps)
     auto run = std::make_unique<StepRun>();
     run->steps = std::move(steps);
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(run.release()));
-    PostMessageA(window, kStepMessage, 0, 0);
+    SetTimer(window, kStepTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void PostKey(Handle window, unsigned virtualKey)
@@ -254,7 +257,7 @@ void ReadBitmap(HBITMAP bitmap, Entry& entry)
 
 } // namespace
 
-std::vector<Entry> ReadMenu(Handle handle)
+std::vector<Entry> ReadMenu(Handle handle, int maxDepth)
 {
     std::vector<Entry> entries;
     HMENU menu = Menu(handle);
@@ -282,8 +285,8 @@ std::vector<Entry> ReadMenu(Handle handle)
             if (entry.drawnBitmap)
                 ReadBitmap(reinterpret_cast<HBITMAP>(item.dwItemData), entry);
         }
-        if (sub)
-            entry.children = ReadMenu(Of(sub));
+        if (sub && maxDepth > 0)
+            entry.children = ReadMenu(Of(sub), maxDepth - 1);
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -314,13 +317,39 @@ Rect MenuItemRect(Handle owner, Handle menu, int position)
 
 // ---- [SECTION] pixels
 
-std::uint32_t ScreenPixel(int x, int y)
+Picture Capture(Rect area)
 {
     PaintPending();
+    Picture picture;
+    if (area.Width() <= 0 || area.Height() <= 0)
+        return picture;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = area.Width();
+    format.bmiHeader.biHeight = -area.Height();
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!copy)
+        return picture;
     HDC screen = GetDC(nullptr);
-    const COLORREF colour = GetPixel(screen, x, y);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ previous = SelectObject(memory, copy);
+    BitBlt(memory, 0, 0, area.Width(), area.Height(), screen, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    picture.width = area.Width();
+    picture.height = area.Height();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    picture.pixels.assign(pixels, pixels + picture.width * picture.height);
+    for (std::uint32_t& p : picture.pixels)
+        p &= 0xFFFFFF;
+    SelectObject(memory, previous);
+    DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    return FromColorRef(colour);
+    DeleteObject(copy);
+    return picture;
 }
 
 std::uint32_t SystemColor(int index) { return FromColorRef(GetSysColor(index)); }

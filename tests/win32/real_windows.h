@@ -22,8 +22,9 @@ struct Rect {
 // ---- [SECTION] driving a running loop
 
 // Runs the steps in turn from inside whatever message loop runs on this thread next: a dialog's,
-// a menu's. Each step runs after the messages the one before it posted have been taken, so a
-// step that posts a key finds, in the next step, the menu that key opened.
+// a menu's. Each step runs once the loop has nothing else to do: after the messages the step
+// before posted have been taken, so a step that posts a key finds, in the next step, the menu
+// that key opened, painted.
 void RunSteps(std::vector<std::function<void()>> steps);
 
 // Input as the window would get it from the keyboard or mouse, posted.
@@ -86,7 +87,8 @@ struct Entry {
     std::vector<std::uint32_t> bitmapPixels;
     std::vector<Entry> children;
 };
-std::vector<Entry> ReadMenu(Handle menu);
+// Popups below `maxDepth` levels are read without their entries.
+std::vector<Entry> ReadMenu(Handle menu, int maxDepth = 64);
 Handle MenuBar(Handle window);
 int MenuItemCount(Handle menu);
 // The menus of the popup-menu windows now shown (class "#32768"), the most recently opened
@@ -97,8 +99,14 @@ Rect MenuItemRect(Handle owner, Handle menu, int position);
 
 // ---- [SECTION] pixels
 
-// The screen's pixel, 0xRRGGBB, after the windows have painted what they must.
-std::uint32_t ScreenPixel(int x, int y);
+// What the screen shows in the rectangle, after the windows have painted what they must:
+// 0xRRGGBB pixels, top row first.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+Picture Capture(Rect screen);
 // GetSysColor as 0xRRGGBB.
 std::uint32_t SystemColor(int index);
 // Paints every window of this thread that waits for it, now.
