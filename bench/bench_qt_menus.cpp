@@ -5,6 +5,8 @@
 // otherwise (run it under xvfb-session for X11).
 
 #include "app/main_dlg.h"
+#include "bench/first_paint.h"
+#include "bench/shown_dialog.h"
 #include "menu/config_menu.h"
 #include "platform/afx.h"
 #include "platform/menu.h"
@@ -24,14 +26,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -216,69 +217,42 @@ void BM_GroupBoxPaint_QGroupBox(benchmark::State& state) { PaintGroupBox<QGroupB
 
 // ---- [SECTION] start-up
 
-// Stops the clock when the first paint of any window has finished, then ends the dialog.
-class FirstPaint final : public QObject {
+// Times from Start to the end of the first paint of any window, then calls `end`.
+class FirstPaint {
 public:
-    FirstPaint(std::function<void()> end) : m_end(std::move(end)) { qApp->installEventFilter(this); }
-    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    explicit FirstPaint(std::function<void()> end)
+        : m_watch([this, end = std::move(end)](QWidget*) {
+              m_nanoseconds = m_clock.nsecsElapsed();
+              end();
+          })
+    {
+    }
 
     void Start() { m_clock.start(); }
     double Seconds() const { return static_cast<double>(m_nanoseconds) * 1e-9; }
 
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            // After this paint and the rest of its window's have run.
-            QTimer::singleShot(0, this, [this] {
-                m_nanoseconds = m_clock.nsecsElapsed();
-                m_end();
-            });
-        }
-        return false;
-    }
-
 private:
-    std::function<void()> m_end;
     QElapsedTimer m_clock;
     qint64 m_nanoseconds = 0;
-    bool m_seen = false;
+    AfterFirstPaint m_watch;
 };
 
 platform::qt::QtHost* g_host = nullptr;
 
-// The main dialog as the host shows it: its size, its bar's height and its controls, so the
-// bare dialogs paint as many pixels and the second as many of the same widgets.
-struct ShownDialog {
-    enum class Kind { Label, Group, Button };
-    struct Control {
-        Kind kind;
-        QRect geometry;
-        QString text;
-        bool wrap = false;
-    };
-    QSize size;
-    int barHeight = 0;
-    std::vector<Control> controls;
-};
-
+// The main dialog as the host shows it, so the bare dialogs paint as many pixels and the second
+// as many of the same widgets.
 const ShownDialog& MainDialog()
 {
     static ShownDialog shown;
     if (shown.size.isEmpty()) {
         CMainDlg dlg;
         FirstPaint paint([&dlg] {
-            const HWND hwnd = dlg.GetSafeHwnd();
-            shown.size = g_host->WindowWidget(hwnd)->size();
-            shown.barHeight = g_host->MenuBar(hwnd) ? g_host->MenuBar(hwnd)->height() : 0;
-            for (QObject* child : g_host->ClientWidget(hwnd)->children()) {
-                if (auto* label = qobject_cast<QLabel*>(child))
-                    shown.controls.push_back({ShownDialog::Kind::Label, label->geometry(), label->text(), label->wordWrap()});
-                else if (auto* group = qobject_cast<QGroupBox*>(child))
-                    shown.controls.push_back({ShownDialog::Kind::Group, group->geometry(), group->title()});
-                else if (auto* button = qobject_cast<QPushButton*>(child))
-                    shown.controls.push_back({ShownDialog::Kind::Button, button->geometry(), button->text()});
-            }
+            QWidget* window = g_host->WindowWidget(dlg.GetSafeHwnd());
+            // The host fills its menus when they open; the bare dialogs are given their entries.
+            for (QMenu* menu : window->findChildren<QMenu*>())
+                if (auto* model = dynamic_cast<ModelMenu*>(menu))
+                    model->Rebuild();
+            shown = Describe(*window);
             dlg.EndDialog(IDOK);
         });
         dlg.DoModal();
@@ -297,17 +271,6 @@ void BM_StartUp_Host(benchmark::State& state)
     }
 }
 
-QMenuBar* BareMenuBar(QWidget* dialog)
-{
-    auto* bar = new QMenuBar(dialog);
-    bar->setNativeMenuBar(false);
-    QMenu* menu = bar->addMenu(QStringLiteral("&Menu"));
-    menu->addAction(QStringLiteral("&Load..."));
-    menu->addAction(QStringLiteral("&Remove"));
-    menu->addAction(QStringLiteral("&About..."));
-    return bar;
-}
-
 // Times a bare QDialog from its making to the end of its first paint; fill gives it its
 // widgets and its size.
 template <typename Fill>
@@ -319,7 +282,6 @@ void TimeBareDialog(benchmark::State& state, Fill fill)
         paint.Start();
         QDialog bare;
         dialog = &bare;
-        bare.setWindowTitle(QStringLiteral("OstrelDemo"));
         fill(bare);
         bare.exec();
         state.SetIterationTime(paint.Seconds());
@@ -329,13 +291,14 @@ void TimeBareDialog(benchmark::State& state, Fill fill)
 // What the issue names as the baseline: a menu bar and five labels, at the main dialog's size.
 void BM_StartUp_BareQDialog(benchmark::State& state)
 {
-    const QSize size = MainDialog().size;
-    TimeBareDialog(state, [&size](QDialog& bare) {
+    const ShownDialog& shown = MainDialog();
+    TimeBareDialog(state, [&shown](QDialog& bare) {
+        bare.setWindowTitle(shown.title);
         auto* layout = new QVBoxLayout(&bare);
-        layout->setMenuBar(BareMenuBar(&bare));
+        layout->setMenuBar(BareMenuBar(&bare, shown));
         for (int i = 0; i < 5; ++i)
             layout->addWidget(new QLabel(QStringLiteral("A line of the dialog's text, number %1.").arg(i + 1)));
-        bare.setFixedSize(size);
+        bare.setFixedSize(shown.size);
     });
 }
 
@@ -343,26 +306,7 @@ void BM_StartUp_BareQDialog(benchmark::State& state)
 void BM_StartUp_BareQDialogSameControls(benchmark::State& state)
 {
     const ShownDialog& shown = MainDialog();
-    TimeBareDialog(state, [&shown](QDialog& bare) {
-        BareMenuBar(&bare)->setGeometry(0, 0, shown.size.width(), shown.barHeight);
-        auto* client = new QWidget(&bare);
-        client->setGeometry(0, shown.barHeight, shown.size.width(), shown.size.height() - shown.barHeight);
-        for (const ShownDialog::Control& control : shown.controls) {
-            QWidget* widget = nullptr;
-            switch (control.kind) {
-            case ShownDialog::Kind::Label: {
-                auto* label = new QLabel(control.text, client);
-                label->setWordWrap(control.wrap);
-                widget = label;
-                break;
-            }
-            case ShownDialog::Kind::Group: widget = new QGroupBox(control.text, client); break;
-            case ShownDialog::Kind::Button: widget = new QPushButton(control.text, client); break;
-            }
-            widget->setGeometry(control.geometry);
-        }
-        bare.setFixedSize(shown.size);
-    });
+    TimeBareDialog(state, [&shown](QDialog& bare) { FillBareDialog(bare, shown); });
 }
 
 // ---- [SECTION] registration
