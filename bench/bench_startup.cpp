@@ -5,8 +5,10 @@
 // bare dialog is bench_startup_bare, given the widgets, sizes, texts and font the program showed.
 // On an X server it also times from outside, until the server maps the window: the program
 // itself (ostrel-demo) beside the same two. Ends with the medians, their ratio and the target.
-//   bench_startup [RUNS]                                     offscreen (the default)
+//   bench_startup [RUNS] [--raw]                             offscreen (the default)
 //   QT_QPA_PLATFORM=xcb xvfb-run -a bench_startup [RUNS]     on an X server
+// --raw prints each round's figures as well: program, then bare (and ostrel-demo first where
+// the map is timed).
 
 #include "bench/startup_report.h"
 
@@ -286,12 +288,16 @@ void PrintRatio(const char* what, double ratio)
 int main(int argc, char** argv)
 {
     int runs = kDefaultRuns;
-    if (argc > 1) {
+    bool raw = false;
+    for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
-        const long n = std::strtol(argv[1], &end, 10);
-        if (argc > 2 || *end != '\0' || n < 1 || n > 10'000)
-            Fail("usage: bench_startup [RUNS]  (1 to 10000, 30 unless given)");
-        runs = static_cast<int>(n);
+        const long n = std::strtol(argv[i], &end, 10);
+        if (std::strcmp(argv[i], "--raw") == 0)
+            raw = true;
+        else if (*end == '\0' && n >= 1 && n <= 10'000)
+            runs = static_cast<int>(n);
+        else
+            Fail("usage: bench_startup [RUNS] [--raw]  (RUNS 1 to 10000, 30 unless given; --raw: every start's figures too)");
     }
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -325,6 +331,13 @@ int main(int argc, char** argv)
             hostMapped.push_back(*h.mappedMs);
             bareMapped.push_back(*b.mappedMs);
             demoMapped.push_back(*StartOnce(demo, {}, watch.get(), true).mappedMs);
+        }
+        if (raw) {
+            std::printf("run %d painted %.2f %.2f cpu %.2f %.2f", i + 1, hostPainted.back(), barePainted.back(),
+                        hostCpu.back(), bareCpu.back());
+            if (watch)
+                std::printf(" mapped %.2f %.2f %.2f", demoMapped.back(), hostMapped.back(), bareMapped.back());
+            std::printf("\n");
         }
     }
 
