@@ -1,8 +1,8 @@
 // The Qt host against bare Qt, side by side in one run: an "Ostrel" popup of 1,000 to 100,000
-// entries turned into widgets and laid out, the same popup opened and painted, the main
-// dialog's group box painted, and the program's main dialog (CMainDlg) from DoModal to its first
-// paint. Ends with the host / bare ratios of the medians. Offscreen unless QT_QPA_PLATFORM says
-// otherwise (run it under xvfb-session for X11).
+// entries turned into widgets and laid out, the same popup opened and painted, and the
+// program's main dialog (CMainDlg) from DoModal to its first paint. Ends with the host / bare
+// ratios of the medians. Offscreen unless QT_QPA_PLATFORM says otherwise (run it under
+// xvfb-session for X11).
 
 #include "app/main_dlg.h"
 #include "bench/first_paint.h"
@@ -11,7 +11,6 @@
 #include "platform/afx.h"
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
-#include "platform/qt/group_box_p.h"
 #include "platform/qt/model_menu_p.h"
 #include "platform/qt/qt_host.h"
 #include "res/ostrel_resources.h"
@@ -21,8 +20,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -193,28 +190,6 @@ void BM_PopupOpen_BareQMenu(benchmark::State& state)
     state.counters["shown_h"] = menu.height();
 }
 
-// ---- [SECTION] the group box
-
-// The main dialog's group box painted whole, as at the dialog's first paint: the host's against
-// Qt's own QGroupBox of the same size, title and font.
-template <class Box>
-void PaintGroupBox(benchmark::State& state)
-{
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setPointSize(8);
-    Box box(QStringLiteral("Infos"));
-    box.setFont(font);
-    box.resize(376, 206);
-    QImage target(box.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        box.render(&target);
-        benchmark::DoNotOptimize(target.constBits());
-    }
-}
-
-void BM_GroupBoxPaint_Host(benchmark::State& state) { PaintGroupBox<platform::qt::GroupBox>(state); }
-void BM_GroupBoxPaint_QGroupBox(benchmark::State& state) { PaintGroupBox<QGroupBox>(state); }
-
 // ---- [SECTION] start-up
 
 // Times from Start to the end of the first paint of any window, then calls `end`.
@@ -288,7 +263,7 @@ void TimeBareDialog(benchmark::State& state, Fill fill)
     }
 }
 
-// What the issue names as the baseline: a menu bar and five labels, at the main dialog's size.
+// The least a dialog like it shows: a menu bar and five labels, at the main dialog's size.
 void BM_StartUp_BareQDialog(benchmark::State& state)
 {
     const ShownDialog& shown = MainDialog();
@@ -328,9 +303,6 @@ void RegisterAll()
     for (const auto& [name, fn] : {std::pair{"BM_PopupOpen_Host", &BM_PopupOpen_Host},
                                    std::pair{"BM_PopupOpen_BareQMenu", &BM_PopupOpen_BareQMenu}})
         Runs(benchmark::RegisterBenchmark(name, fn)->Arg(1000)->Arg(10000), 5)->UseRealTime()->Unit(benchmark::kMillisecond);
-    for (const auto& [name, fn] : {std::pair{"BM_GroupBoxPaint_Host", &BM_GroupBoxPaint_Host},
-                                   std::pair{"BM_GroupBoxPaint_QGroupBox", &BM_GroupBoxPaint_QGroupBox}})
-        Runs(benchmark::RegisterBenchmark(name, fn), 5)->UseRealTime()->Unit(benchmark::kMicrosecond);
     for (const auto& [name, fn] : {std::pair{"BM_StartUp_Host", &BM_StartUp_Host},
                                    std::pair{"BM_StartUp_BareQDialog", &BM_StartUp_BareQDialog},
                                    std::pair{"BM_StartUp_BareQDialogSameControls", &BM_StartUp_BareQDialogSameControls}})
@@ -368,8 +340,8 @@ public:
             {"popup built, 100,000 entries", "BM_PopupBuild_Host", "BM_PopupBuild_BareQMenu", "100000", ""},
             {"popup opened, 1,000 entries", "BM_PopupOpen_Host", "BM_PopupOpen_BareQMenu", "1000", ""},
             {"popup opened, 10,000 entries", "BM_PopupOpen_Host", "BM_PopupOpen_BareQMenu", "10000", "1.10"},
-            {"group box painted", "BM_GroupBoxPaint_Host", "BM_GroupBoxPaint_QGroupBox", "", ""},
-            {"start-up to first paint", "BM_StartUp_Host", "BM_StartUp_BareQDialog", "", "1.20"},
+            // A start in a running process: bench_startup times what a user waits for, a fresh one.
+            {"start-up to first paint", "BM_StartUp_Host", "BM_StartUp_BareQDialog", "", ""},
             {"  the same, same controls", "BM_StartUp_Host", "BM_StartUp_BareQDialogSameControls", "", ""},
         };
         std::printf("\nhost / bare Qt, medians (%s):\n", qPrintable(QGuiApplication::platformName()));
