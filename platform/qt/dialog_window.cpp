@@ -3,13 +3,13 @@
 #include "platform/images.h"
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
-#include "platform/qt/group_box_p.h"
 #include "platform/qt/model_menu_p.h"
 #include "platform/window.h"
 #include "platform/window_menu.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -164,7 +164,7 @@ void DialogWindow::CreateControls(const DialogTemplate& dialogTemplate)
             break;
         }
         case ControlKind::GroupBox:
-            widget = new GroupBox(FromBytes(control.text), m_client);
+            widget = new QGroupBox(FromBytes(control.text), m_client);
             widget->setFocusPolicy(Qt::NoFocus);
             break;
         case ControlKind::StaticText:
