@@ -1,11 +1,13 @@
-// The balls as a person sees them in a popup: each drawn pixel for pixel from the picture made
-// for the screen's device pixel ratio, with the row's own background where the picture has its
-// pale ground, highlighted or not, in a light and a dark palette. CTest runs this file twice:
-// as it is, and with QT_SCALE_FACTOR=2 and the argument --ratio=2.
+// The pictures as a person sees them, each drawn pixel for pixel from the picture made for the
+// screen's device pixel ratio: the balls of a popup, with the row's own background where the
+// picture has its pale ground, highlighted or not, in a light and a dark palette; the about
+// box's icon and the window's icon. CTest runs this file twice: as it is, and with
+// QT_SCALE_FACTOR=2 and the argument --ratio=2.
 
 #include "qt_test_support.h"
 
 #include "platform/bitmaps.h"
+#include "platform/icons.h"
 #include "platform/images.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
@@ -14,6 +16,7 @@
 #include "res/resource.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmap>
@@ -43,6 +46,8 @@ struct Ball {
 
 const Ball kBalls[] = {{"Alpha", IDB_BALL_GREEN}, {"India", IDB_BALL_ORANGE}, {"Quebec", IDB_BALL_RED}};
 
+// ---- [SECTION] the balls
+
 // A palette set from outside the program, as a desktop's dark theme would.
 QPalette DarkPalette()
 {
@@ -66,6 +71,9 @@ QPalette DarkPalette()
     }
     return p;
 }
+
+// The ratio this run is to find.
+int Ratio() { return QCoreApplication::arguments().contains(QStringLiteral("--ratio=2")) ? 2 : 1; }
 
 // The picture the screen should show for a ball: the bitmap itself, or its companion at twice.
 Image Picture(int bitmap, int ratio)
@@ -127,7 +135,7 @@ const Case kCases[] = {
 TEST(MenuBalls, EachBallIsItsPictureForTheRatioOnTheRowsOwnBackground)
 {
     platform::testing::ScopedResources resources(ostrel::Resources());
-    const int ratio = QCoreApplication::arguments().contains(QStringLiteral("--ratio=2")) ? 2 : 1;
+    const int ratio = Ratio();
     const QPalette original = QApplication::palette();
 
     for (const Case& c : kCases) {
@@ -200,6 +208,49 @@ TEST(MenuBalls, EachBallIsItsPictureForTheRatioOnTheRowsOwnBackground)
             DeleteObject(bitmap);
     }
     QApplication::setPalette(original);
+}
+
+// ---- [SECTION] the dialog's icons
+
+// How many pixels of `shown` differ from the icon resource's picture for the ratio (its
+// companion at 2); -1 when the sizes differ.
+int Differences(const QImage& shown, int icon, int ratio)
+{
+    const ImageResource* resource = FindIconResource(ratio == 2 ? icon + kDoubleSizeOffset : icon);
+    const std::optional<Image> picture = resource ? DecodeIconFile(resource->bytes) : std::nullopt;
+    const QImage image = shown.convertToFormat(QImage::Format_ARGB32);
+    if (!picture || image.width() != picture->width || image.height() != picture->height)
+        return -1;
+    int differences = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb want = At(*picture, x, y);
+            const QRgb got = image.pixel(x, y);
+            if (qAlpha(want) != qAlpha(got) || (qAlpha(want) != 0 && want != got))
+                ++differences;
+        }
+    return differences;
+}
+
+TEST(DialogIcons, TheAboutBoxAndTheWindowShowThePictureForTheRatio)
+{
+    platform::testing::ScopedResources resources(ostrel::Resources());
+    const int ratio = Ratio();
+    TestWindow window(IDD_ABOUTBOX, kStyle);
+    window.onShown = [&] {
+        QLabel* label = window.Client()->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->size(), QSize(32, 32)) << "in points, at every ratio";
+        const QPixmap shown = label->pixmap();
+        EXPECT_EQ(shown.devicePixelRatio(), ratio);
+        EXPECT_EQ(Differences(shown.toImage(), IDI_ABOUT, ratio), 0);
+
+        SendMessageA(window.hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(IDR_MAINFRAME)));
+        const QPixmap windowIcon = window.Window()->windowIcon().pixmap(QSize(32, 32), ratio);
+        EXPECT_EQ(Differences(windowIcon.toImage(), IDR_MAINFRAME, ratio), 0);
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
 }
 
 } // namespace
