@@ -50,7 +50,7 @@ step_install() {
   for program in ostrel-demo ostrel-preview ostrel-check; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
   done
-  for size in 16 32 48; do
+  for size in 16 24 32 48 64 128 256; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/ostrel-demo.png" | grep -q "PNG image data, $size x $size" ||
       fail "the ${size}x${size} icon is no $size-pixel PNG"
   done
