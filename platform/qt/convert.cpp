@@ -4,10 +4,10 @@
 #include "platform/icons.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QStyle>
 #include <QFontInfo>
+#include <QPainter>
 #include <QStringDecoder>
+#include <QStyle>
 
 #include <algorithm>
 #include <array>

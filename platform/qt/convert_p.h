@@ -34,9 +34,9 @@ enum class KeyColour { Kept, Transparent };
 // or inconsistent picture adds nothing.
 void AddPictures(QIcon& icon, const Image* image, const Image* doubled, KeyColour key, int cell = 0);
 // The bitmap as a menu entry's icon, in the cell of the style's small icons, its key colour
-// transparent; made once per bitmap while the application lives:
-// every entry that shows it shares one QIcon (the same cacheKey), so Qt keeps one pixmap of it.
-// Null for a bad handle or picture.
+// transparent; made once per bitmap while the application lives: every entry that shows it
+// shares one QIcon (the same cacheKey), so Qt keeps one pixmap of it. Null for a bad handle or
+// picture.
 QIcon BitmapIcon(HBITMAP bitmap);
 // The icon's pictures; null for a bad handle.
 QIcon IconPictures(HICON icon);
