@@ -139,7 +139,8 @@ step_debs() {
   [ "$(field "$dev" Package)" = libostrelmenu-dev ] || fail "the component's package is not called libostrelmenu-dev"
   for deb in "$demo" "$dev"; do
     [ "$(field "$deb" Version)" = "$version" ] || fail "$(basename "$deb") has version $(field "$deb" Version)"
-    field "$deb" Description | head -1 | grep -q . || fail "$(basename "$deb") has no synopsis"
+    # Read whole: with pipefail, a reader that stops early fails the pipe now and then.
+    [ -n "$(field "$deb" Description | sed -n 1p)" ] || fail "$(basename "$deb") has no synopsis"
     [ "$(field "$deb" Description | wc -l)" -gt 3 ] || fail "$(basename "$deb") has no long description"
     field "$deb" Maintainer | grep -q '<.*@.*>' || fail "$(basename "$deb") names no maintainer address"
   done
