@@ -1,15 +1,16 @@
 // The Qt host against bare Qt, side by side in one run: an "Ostrel" popup of 1,000 to 100,000
-// entries turned into widgets and laid out, the same popup opened and painted, the main
-// dialog's group box painted, and the program's main dialog (CMainDlg) from DoModal to its first
-// paint. Ends with the host / bare ratios of the medians. Offscreen unless QT_QPA_PLATFORM says
-// otherwise (run it under xvfb-session for X11).
+// entries turned into widgets and laid out, the same popup opened and painted, and the
+// program's main dialog (CMainDlg) from DoModal to its first paint. Ends with the host / bare
+// ratios of the medians. Offscreen unless QT_QPA_PLATFORM says otherwise (run it under
+// xvfb-session for X11).
 
 #include "app/main_dlg.h"
+#include "bench/first_paint.h"
+#include "bench/shown_dialog.h"
 #include "menu/config_menu.h"
 #include "platform/afx.h"
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
-#include "platform/qt/group_box_p.h"
 #include "platform/qt/model_menu_p.h"
 #include "platform/qt/qt_host.h"
 #include "res/ostrel_resources.h"
@@ -19,19 +20,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -192,93 +190,44 @@ void BM_PopupOpen_BareQMenu(benchmark::State& state)
     state.counters["shown_h"] = menu.height();
 }
 
-// ---- [SECTION] the group box
-
-// The main dialog's group box painted whole, as at the dialog's first paint: the host's against
-// Qt's own QGroupBox of the same size, title and font.
-template <class Box>
-void PaintGroupBox(benchmark::State& state)
-{
-    QFont font(QStringLiteral("Sans Serif"));
-    font.setPointSize(8);
-    Box box(QStringLiteral("Infos"));
-    box.setFont(font);
-    box.resize(376, 206);
-    QImage target(box.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        box.render(&target);
-        benchmark::DoNotOptimize(target.constBits());
-    }
-}
-
-void BM_GroupBoxPaint_Host(benchmark::State& state) { PaintGroupBox<platform::qt::GroupBox>(state); }
-void BM_GroupBoxPaint_QGroupBox(benchmark::State& state) { PaintGroupBox<QGroupBox>(state); }
-
 // ---- [SECTION] start-up
 
-// Stops the clock when the first paint of any window has finished, then ends the dialog.
-class FirstPaint final : public QObject {
+// Times from Start to the end of the first paint of any window, then calls `end`.
+class FirstPaint {
 public:
-    FirstPaint(std::function<void()> end) : m_end(std::move(end)) { qApp->installEventFilter(this); }
-    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    explicit FirstPaint(std::function<void()> end)
+        : m_watch([this, end = std::move(end)](QWidget*) {
+              m_nanoseconds = m_clock.nsecsElapsed();
+              end();
+          })
+    {
+    }
 
     void Start() { m_clock.start(); }
     double Seconds() const { return static_cast<double>(m_nanoseconds) * 1e-9; }
 
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            // After this paint and the rest of its window's have run.
-            QTimer::singleShot(0, this, [this] {
-                m_nanoseconds = m_clock.nsecsElapsed();
-                m_end();
-            });
-        }
-        return false;
-    }
-
 private:
-    std::function<void()> m_end;
     QElapsedTimer m_clock;
     qint64 m_nanoseconds = 0;
-    bool m_seen = false;
+    AfterFirstPaint m_watch;
 };
 
 platform::qt::QtHost* g_host = nullptr;
 
-// The main dialog as the host shows it: its size, its bar's height and its controls, so the
-// bare dialogs paint as many pixels and the second as many of the same widgets.
-struct ShownDialog {
-    enum class Kind { Label, Group, Button };
-    struct Control {
-        Kind kind;
-        QRect geometry;
-        QString text;
-        bool wrap = false;
-    };
-    QSize size;
-    int barHeight = 0;
-    std::vector<Control> controls;
-};
-
+// The main dialog as the host shows it, so the bare dialogs paint as many pixels and the second
+// as many of the same widgets.
 const ShownDialog& MainDialog()
 {
     static ShownDialog shown;
     if (shown.size.isEmpty()) {
         CMainDlg dlg;
         FirstPaint paint([&dlg] {
-            const HWND hwnd = dlg.GetSafeHwnd();
-            shown.size = g_host->WindowWidget(hwnd)->size();
-            shown.barHeight = g_host->MenuBar(hwnd) ? g_host->MenuBar(hwnd)->height() : 0;
-            for (QObject* child : g_host->ClientWidget(hwnd)->children()) {
-                if (auto* label = qobject_cast<QLabel*>(child))
-                    shown.controls.push_back({ShownDialog::Kind::Label, label->geometry(), label->text(), label->wordWrap()});
-                else if (auto* group = qobject_cast<QGroupBox*>(child))
-                    shown.controls.push_back({ShownDialog::Kind::Group, group->geometry(), group->title()});
-                else if (auto* button = qobject_cast<QPushButton*>(child))
-                    shown.controls.push_back({ShownDialog::Kind::Button, button->geometry(), button->text()});
-            }
+            QWidget* window = g_host->WindowWidget(dlg.GetSafeHwnd());
+            // The host fills its menus when they open; the bare dialogs are given their entries.
+            for (QMenu* menu : window->findChildren<QMenu*>())
+                if (auto* model = dynamic_cast<ModelMenu*>(menu))
+                    model->Rebuild();
+            shown = Describe(*window);
             dlg.EndDialog(IDOK);
         });
         dlg.DoModal();
@@ -297,17 +246,6 @@ void BM_StartUp_Host(benchmark::State& state)
     }
 }
 
-QMenuBar* BareMenuBar(QWidget* dialog)
-{
-    auto* bar = new QMenuBar(dialog);
-    bar->setNativeMenuBar(false);
-    QMenu* menu = bar->addMenu(QStringLiteral("&Menu"));
-    menu->addAction(QStringLiteral("&Load..."));
-    menu->addAction(QStringLiteral("&Remove"));
-    menu->addAction(QStringLiteral("&About..."));
-    return bar;
-}
-
 // Times a bare QDialog from its making to the end of its first paint; fill gives it its
 // widgets and its size.
 template <typename Fill>
@@ -319,23 +257,23 @@ void TimeBareDialog(benchmark::State& state, Fill fill)
         paint.Start();
         QDialog bare;
         dialog = &bare;
-        bare.setWindowTitle(QStringLiteral("OstrelDemo"));
         fill(bare);
         bare.exec();
         state.SetIterationTime(paint.Seconds());
     }
 }
 
-// What the issue names as the baseline: a menu bar and five labels, at the main dialog's size.
+// The least a dialog like it shows: a menu bar and five labels, at the main dialog's size.
 void BM_StartUp_BareQDialog(benchmark::State& state)
 {
-    const QSize size = MainDialog().size;
-    TimeBareDialog(state, [&size](QDialog& bare) {
+    const ShownDialog& shown = MainDialog();
+    TimeBareDialog(state, [&shown](QDialog& bare) {
+        bare.setWindowTitle(shown.title);
         auto* layout = new QVBoxLayout(&bare);
-        layout->setMenuBar(BareMenuBar(&bare));
+        layout->setMenuBar(BareMenuBar(&bare, shown));
         for (int i = 0; i < 5; ++i)
             layout->addWidget(new QLabel(QStringLiteral("A line of the dialog's text, number %1.").arg(i + 1)));
-        bare.setFixedSize(size);
+        bare.setFixedSize(shown.size);
     });
 }
 
@@ -343,26 +281,7 @@ void BM_StartUp_BareQDialog(benchmark::State& state)
 void BM_StartUp_BareQDialogSameControls(benchmark::State& state)
 {
     const ShownDialog& shown = MainDialog();
-    TimeBareDialog(state, [&shown](QDialog& bare) {
-        BareMenuBar(&bare)->setGeometry(0, 0, shown.size.width(), shown.barHeight);
-        auto* client = new QWidget(&bare);
-        client->setGeometry(0, shown.barHeight, shown.size.width(), shown.size.height() - shown.barHeight);
-        for (const ShownDialog::Control& control : shown.controls) {
-            QWidget* widget = nullptr;
-            switch (control.kind) {
-            case ShownDialog::Kind::Label: {
-                auto* label = new QLabel(control.text, client);
-                label->setWordWrap(control.wrap);
-                widget = label;
-                break;
-            }
-            case ShownDialog::Kind::Group: widget = new QGroupBox(control.text, client); break;
-            case ShownDialog::Kind::Button: widget = new QPushButton(control.text, client); break;
-            }
-            widget->setGeometry(control.geometry);
-        }
-        bare.setFixedSize(shown.size);
-    });
+    TimeBareDialog(state, [&shown](QDialog& bare) { FillBareDialog(bare, shown); });
 }
 
 // ---- [SECTION] registration
@@ -384,9 +303,6 @@ void RegisterAll()
     for (const auto& [name, fn] : {std::pair{"BM_PopupOpen_Host", &BM_PopupOpen_Host},
                                    std::pair{"BM_PopupOpen_BareQMenu", &BM_PopupOpen_BareQMenu}})
         Runs(benchmark::RegisterBenchmark(name, fn)->Arg(1000)->Arg(10000), 5)->UseRealTime()->Unit(benchmark::kMillisecond);
-    for (const auto& [name, fn] : {std::pair{"BM_GroupBoxPaint_Host", &BM_GroupBoxPaint_Host},
-                                   std::pair{"BM_GroupBoxPaint_QGroupBox", &BM_GroupBoxPaint_QGroupBox}})
-        Runs(benchmark::RegisterBenchmark(name, fn), 5)->UseRealTime()->Unit(benchmark::kMicrosecond);
     for (const auto& [name, fn] : {std::pair{"BM_StartUp_Host", &BM_StartUp_Host},
                                    std::pair{"BM_StartUp_BareQDialog", &BM_StartUp_BareQDialog},
                                    std::pair{"BM_StartUp_BareQDialogSameControls", &BM_StartUp_BareQDialogSameControls}})
@@ -424,8 +340,8 @@ public:
             {"popup built, 100,000 entries", "BM_PopupBuild_Host", "BM_PopupBuild_BareQMenu", "100000", ""},
             {"popup opened, 1,000 entries", "BM_PopupOpen_Host", "BM_PopupOpen_BareQMenu", "1000", ""},
             {"popup opened, 10,000 entries", "BM_PopupOpen_Host", "BM_PopupOpen_BareQMenu", "10000", "1.10"},
-            {"group box painted", "BM_GroupBoxPaint_Host", "BM_GroupBoxPaint_QGroupBox", "", ""},
-            {"start-up to first paint", "BM_StartUp_Host", "BM_StartUp_BareQDialog", "", "1.20"},
+            // A start in a running process: bench_startup times what a user waits for, a fresh one.
+            {"start-up to first paint", "BM_StartUp_Host", "BM_StartUp_BareQDialog", "", ""},
             {"  the same, same controls", "BM_StartUp_Host", "BM_StartUp_BareQDialogSameControls", "", ""},
         };
         std::printf("\nhost / bare Qt, medians (%s):\n", qPrintable(QGuiApplication::platformName()));

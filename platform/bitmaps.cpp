@@ -12,8 +12,13 @@ namespace {
 using platform::detail::HandleKind;
 using platform::detail::HandleTable;
 
-// The picture sits behind a pointer so ReadBitmap's answer survives the table growing.
-using BitmapTable = HandleTable<std::unique_ptr<const platform::Image>, HandleKind::Bitmap>;
+struct Bitmap {
+    // Behind pointers so ReadBitmap's answer survives the table growing.
+    std::unique_ptr<const platform::Image> image;
+    std::unique_ptr<const platform::Image> doubled; // null when the resources hold none that fits
+};
+
+using BitmapTable = HandleTable<Bitmap, HandleKind::Bitmap>;
 
 // Never freed: other statics may still release bitmaps while the program exits.
 BitmapTable& Bitmaps()
@@ -34,8 +39,13 @@ HBITMAP LoadBitmapA(int resourceId)
     std::optional<platform::Image> image = platform::DecodeBitmapFile(resource->bytes);
     if (!image)
         return nullptr;
-    return reinterpret_cast<HBITMAP>(
-        Bitmaps().Add(std::make_unique<const platform::Image>(std::move(*image))));
+    Bitmap bitmap{std::make_unique<const platform::Image>(std::move(*image)), nullptr};
+    // A companion that is missing, broken or of another size leaves the bitmap as it is.
+    if (const platform::ImageResource* companion = platform::FindBitmapResource(resourceId + platform::kDoubleSizeOffset))
+        if (std::optional<platform::Image> doubled = platform::DecodeBitmapFile(companion->bytes))
+            if (platform::IsDoubleSize(*doubled, *bitmap.image))
+                bitmap.doubled = std::make_unique<const platform::Image>(std::move(*doubled));
+    return reinterpret_cast<HBITMAP>(Bitmaps().Add(std::move(bitmap)));
 }
 
 BOOL DeleteObject(HBITMAP bitmap) { return Bitmaps().Remove(Value(bitmap)) ? TRUE : FALSE; }
@@ -44,8 +54,14 @@ namespace platform {
 
 const Image* ReadBitmap(HBITMAP bitmap)
 {
-    const auto* slot = Bitmaps().Find(Value(bitmap));
-    return slot ? slot->get() : nullptr;
+    const Bitmap* found = Bitmaps().Find(Value(bitmap));
+    return found ? found->image.get() : nullptr;
+}
+
+const Image* ReadDoubleSizeBitmap(HBITMAP bitmap)
+{
+    const Bitmap* found = Bitmaps().Find(Value(bitmap));
+    return found ? found->doubled.get() : nullptr;
 }
 
 std::size_t LiveBitmapCount() { return Bitmaps().LiveCount(); }

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 
-// A bitmap from the current resources; null when there is none or it does not decode.
+// A bitmap from the current resources; null when there is none or it does not decode. Its
+// companion drawn for twice the pixels (kDoubleSizeOffset) comes with it when there is one.
 HBITMAP LoadBitmapA(int resourceId);
 // Releases the bitmap; FALSE for a handle that is not a live bitmap.
 BOOL DeleteObject(HBITMAP bitmap);
@@ -15,6 +16,8 @@ namespace platform {
 
 // The pixels of a loaded bitmap; null for a bad handle. Valid until the bitmap is deleted.
 const Image* ReadBitmap(HBITMAP bitmap);
+// The bitmap's picture drawn for twice the pixels; null when it has none or for a bad handle.
+const Image* ReadDoubleSizeBitmap(HBITMAP bitmap);
 // How many bitmaps are alive: a test's check that nothing leaked.
 std::size_t LiveBitmapCount();
 

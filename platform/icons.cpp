@@ -7,8 +7,10 @@
 #include "platform/resources.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -17,16 +19,29 @@ namespace {
 using platform::detail::HandleKind;
 using platform::detail::HandleTable;
 
+using Bytes = std::span<const unsigned char>;
+// The bytes of an icon resource and of its double-size companion (empty when there is none).
+using Source = std::array<std::pair<const unsigned char*, std::size_t>, 2>;
+
 struct Icon {
-    std::unique_ptr<const platform::Image> image; // behind a pointer: ReadIcon's answer stays put
-    std::pair<const unsigned char*, std::size_t> source;
-    std::vector<unsigned char> bytes; // what was decoded, in case other bytes took its place
+    // Behind pointers: ReadIcon's answer stays put.
+    std::unique_ptr<const platform::Image> image;
+    std::unique_ptr<const platform::Image> doubled;
+    Source source;
+    // What was decoded, in case other bytes took its place.
+    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> companionBytes;
 };
+
+bool Same(const std::vector<unsigned char>& kept, Bytes bytes)
+{
+    return std::equal(kept.begin(), kept.end(), bytes.begin(), bytes.end());
+}
 
 struct IconStore {
     HandleTable<Icon, HandleKind::Icon> table;
-    // Keyed by the resource's bytes, so a different resource set never shares an old icon.
-    std::map<std::pair<const unsigned char*, std::size_t>, std::uintptr_t> shared;
+    // Keyed by the resources' bytes, so a different resource set never shares an old icon.
+    std::map<Source, std::uintptr_t> shared;
 };
 
 // Never freed: other statics may still release icons while the program exits.
@@ -45,21 +60,26 @@ HICON LoadIconA(int resourceId)
     const platform::ImageResource* resource = platform::FindIconResource(resourceId);
     if (!resource)
         return nullptr;
+    const platform::ImageResource* companion = platform::FindIconResource(resourceId + platform::kDoubleSizeOffset);
+    const Bytes companionBytes = companion ? companion->bytes : Bytes();
     IconStore& store = Icons();
-    const std::pair key{resource->bytes.data(), resource->bytes.size()};
+    const Source key{{{resource->bytes.data(), resource->bytes.size()}, {companionBytes.data(), companionBytes.size()}}};
     if (auto it = store.shared.find(key); it != store.shared.end()) {
         const Icon* cached = store.table.Find(it->second);
-        if (cached && std::equal(cached->bytes.begin(), cached->bytes.end(), resource->bytes.begin(),
-                                 resource->bytes.end()))
+        if (cached && Same(cached->bytes, resource->bytes) && Same(cached->companionBytes, companionBytes))
             return reinterpret_cast<HICON>(it->second);
         store.shared.erase(it);
     }
     std::optional<platform::Image> image = platform::DecodeIconFile(resource->bytes);
     if (!image)
         return nullptr;
-    const std::uintptr_t handle =
-        store.table.Add(Icon{std::make_unique<const platform::Image>(std::move(*image)), key,
-                             {resource->bytes.begin(), resource->bytes.end()}});
+    Icon icon{std::make_unique<const platform::Image>(std::move(*image)), nullptr, key,
+              {resource->bytes.begin(), resource->bytes.end()}, {companionBytes.begin(), companionBytes.end()}};
+    // A companion that is missing, broken or of another size leaves the icon as it is.
+    if (std::optional<platform::Image> doubled = platform::DecodeIconFile(companionBytes))
+        if (platform::IsDoubleSize(*doubled, *icon.image))
+            icon.doubled = std::make_unique<const platform::Image>(std::move(*doubled));
+    const std::uintptr_t handle = store.table.Add(std::move(icon));
     if (handle)
         store.shared[key] = handle;
     return reinterpret_cast<HICON>(handle);
@@ -83,6 +103,12 @@ const Image* ReadIcon(HICON icon)
 {
     const Icon* found = Icons().table.Find(Value(icon));
     return found ? found->image.get() : nullptr;
+}
+
+const Image* ReadDoubleSizeIcon(HICON icon)
+{
+    const Icon* found = Icons().table.Find(Value(icon));
+    return found ? found->doubled.get() : nullptr;
 }
 
 } // namespace platform

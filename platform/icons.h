@@ -5,7 +5,8 @@
 #include "platform/images.h"
 #include "platform/win_types.h"
 
-// An icon from the current resources; null when there is none or it does not decode.
+// An icon from the current resources; null when there is none or it does not decode. Its
+// companion drawn for twice the pixels (kDoubleSizeOffset) comes with it when there is one.
 HICON LoadIconA(int resourceId);
 // FALSE for a handle that is not a live icon.
 BOOL DestroyIcon(HICON icon);
@@ -14,5 +15,7 @@ namespace platform {
 
 // The pixels of a loaded icon; null for a bad handle. Valid until the icon is destroyed.
 const Image* ReadIcon(HICON icon);
+// The icon's picture drawn for twice the pixels; null when it has none or for a bad handle.
+const Image* ReadDoubleSizeIcon(HICON icon);
 
 } // namespace platform

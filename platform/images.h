@@ -15,6 +15,14 @@ struct Image {
     std::vector<std::uint32_t> pixels;
 };
 
+// True when `doubled` can stand for `image` on a screen of two device pixels a point: twice its
+// width and height.
+inline bool IsDoubleSize(const Image& doubled, const Image& image)
+{
+    return image.width > 0 && image.height > 0 && doubled.width == 2 * image.width &&
+           doubled.height == 2 * image.height;
+}
+
 // Decodes an uncompressed Windows bitmap file (1, 4, 8, 24 or 32 bits); nullopt when malformed.
 std::optional<Image> DecodeBitmapFile(std::span<const unsigned char> bytes);
 // Decodes the first image of an icon file (BMP-encoded, with its AND mask); nullopt when malformed.

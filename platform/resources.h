@@ -53,6 +53,11 @@ struct StringResource {
 };
 
 // An image resource holds the bytes of its file (.bmp for bitmaps, .ico for icon groups).
+// Bitmap or icon N may have a companion numbered N + kDoubleSizeOffset: the same picture drawn
+// at twice its width and height, which a host shows in N's place on a screen of two device
+// pixels a point. The program loads N; the companion never replaces N's own picture.
+inline constexpr int kDoubleSizeOffset = 1000;
+
 struct ImageResource {
     int id = 0;
     std::span<const unsigned char> bytes;

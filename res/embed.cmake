@@ -18,11 +18,13 @@ endwhile()
 get_filename_component(name "${INPUT}" NAME)
 file(WRITE "${OUTPUT}"
 "// Generated from ${name} at build time; do not edit.
-#include <cstddef>
+#include <span>
 
 namespace ostrel::embedded {
-extern const unsigned char ${SYMBOL}[${size}] = {
+namespace {
+const unsigned char bytes[${size}] = {
 ${bytes}};
-extern const std::size_t ${SYMBOL}_size = ${size};
+} // namespace
+extern const std::span<const unsigned char> ${SYMBOL}{bytes};
 } // namespace ostrel::embedded
 ")

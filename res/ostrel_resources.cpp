@@ -5,20 +5,13 @@
 #include "res/resource.h"
 
 #include <array>
-#include <cstddef>
+#include <span>
 
 namespace ostrel::embedded {
 // Defined by the sources generated from the image files (res/CMakeLists.txt).
-extern const unsigned char ball_green_bmp[];
-extern const std::size_t ball_green_bmp_size;
-extern const unsigned char ball_orange_bmp[];
-extern const std::size_t ball_orange_bmp_size;
-extern const unsigned char ball_red_bmp[];
-extern const std::size_t ball_red_bmp_size;
-extern const unsigned char ostrel_ico[];
-extern const std::size_t ostrel_ico_size;
-extern const unsigned char about_ico[];
-extern const std::size_t about_ico_size;
+extern const std::span<const unsigned char> ball_green_bmp, ball_orange_bmp, ball_red_bmp, ostrel_ico, about_ico;
+extern const std::span<const unsigned char> ball_green_2x_bmp, ball_orange_2x_bmp, ball_red_2x_bmp, ostrel_2x_ico,
+    about_2x_ico;
 } // namespace ostrel::embedded
 
 namespace ostrel {
@@ -34,6 +27,7 @@ using platform::MenuTemplateItem;
 using platform::ResourceSet;
 using platform::StringResource;
 
+constexpr int kDoubleSize = platform::kDoubleSizeOffset;
 constexpr DWORD kDefPushButton = BS_DEFPUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kGroupBox = BS_GROUPBOX;
 constexpr DWORD kStatic = SS_LEFT;
@@ -162,14 +156,20 @@ struct Storage {
         StringResource{IDS_ABOUTBOX, "&About OstrelDemo..."},
         StringResource{IDS_DEFAULT_CONFIG_PATH, "C:\\"},
     };
-    std::array<ImageResource, 3> bitmaps{
-        ImageResource{IDB_BALL_GREEN, {embedded::ball_green_bmp, embedded::ball_green_bmp_size}},
-        ImageResource{IDB_BALL_ORANGE, {embedded::ball_orange_bmp, embedded::ball_orange_bmp_size}},
-        ImageResource{IDB_BALL_RED, {embedded::ball_red_bmp, embedded::ball_red_bmp_size}},
+    // Each picture, then its companion drawn for twice the pixels.
+    std::array<ImageResource, 6> bitmaps{
+        ImageResource{IDB_BALL_GREEN, embedded::ball_green_bmp},
+        ImageResource{IDB_BALL_ORANGE, embedded::ball_orange_bmp},
+        ImageResource{IDB_BALL_RED, embedded::ball_red_bmp},
+        ImageResource{IDB_BALL_GREEN + kDoubleSize, embedded::ball_green_2x_bmp},
+        ImageResource{IDB_BALL_ORANGE + kDoubleSize, embedded::ball_orange_2x_bmp},
+        ImageResource{IDB_BALL_RED + kDoubleSize, embedded::ball_red_2x_bmp},
     };
-    std::array<ImageResource, 2> icons{
-        ImageResource{IDI_ABOUT, {embedded::about_ico, embedded::about_ico_size}},
-        ImageResource{IDR_MAINFRAME, {embedded::ostrel_ico, embedded::ostrel_ico_size}},
+    std::array<ImageResource, 4> icons{
+        ImageResource{IDI_ABOUT, embedded::about_ico},
+        ImageResource{IDR_MAINFRAME, embedded::ostrel_ico},
+        ImageResource{IDI_ABOUT + kDoubleSize, embedded::about_2x_ico},
+        ImageResource{IDR_MAINFRAME + kDoubleSize, embedded::ostrel_2x_ico},
     };
     ResourceSet set{dialogs, menus, strings, bitmaps, icons};
 };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing, as root or through sudo.
-#   deps.sh run|test
+#   deps.sh run|test|screenshot
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config
           qt6-base-dev qt6-qpa-plugins
@@ -12,6 +12,10 @@ if [ "${1:-run}" = test ]; then
   packages+=(dpkg-dev lintian desktop-file-utils file xvfb xauth x11-utils)
   # clang and its runtime (libFuzzer, the sanitizers) for the fuzzer.
   packages+=(clang libclang-rt-14-dev)
+fi
+if [ "${1:-run}" = screenshot ]; then
+  # tools/screenshot.sh: a virtual display, keys and clicks, the picture; qt6ct for --dark.
+  packages+=(xvfb xauth xdotool imagemagick qt6ct)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Draws the program's pictures and writes them as 16-colour Windows image files.
+"""Draws the program's pictures and writes them as 16-colour Windows image files, and the
+desktop icon as PNG files.
 
-    tools/make_images.py [--out res] [--preview DIR]
+    tools/make_images.py [--out res] [--icons packaging/icons] [--preview DIR]
 
 Writes res/ball_green.bmp, res/ball_orange.bmp, res/ball_red.bmp (12 x 12, 4 bits) and
-res/ostrel.ico, res/about.ico (32 x 32, 4 bits, with an AND mask). The output is the same on
-every run, so the committed files change only when this script does. --preview also writes
-each picture enlarged as PNG, for a person to look at.
+res/ostrel.ico, res/about.ico (32 x 32, 4 bits, with an AND mask); beside each the same picture
+drawn for twice the pixels (ball_green_2x.bmp, 24 x 24; ostrel_2x.ico, 64 x 64; ...), for
+screens of two device pixels a point. The desktop icon is drawn at each size of the hicolor
+theme, in full colour: packaging/icons/ostrel-demo-16.png ... -256.png. Every picture is drawn
+at its own size, none is scaled from another. The output is the same on every run, so the
+committed files change only when this script does. --preview also writes each picture enlarged
+as PNG, for a person to look at.
 
 Standard library only.
 """
@@ -114,30 +119,51 @@ def paint_ball(pixels, palette_of, cx, cy, radius, tone, backdrop, samples=4):
 
 # ---- the balls ---------------------------------------------------------------------------
 
-def draw_ball(tone):
-    """A 12 x 12 ball on the pale background; returns (palette, rows of indices)."""
-    size = 12
+BALL_SIZE = 12
+
+
+def draw_ball(tone, scale=1):
+    """A ball of 12 x 12 pixels times `scale` on the pale background; returns (palette, rows of
+    indices)."""
+    size = BALL_SIZE * scale
     palette = [BALL_BACKGROUND] + shade_levels(tone)
     # A crisp edge: blending the dark rim into the pale ground would read as a light halo.
     pixels = [[None] * size for _ in range(size)]
-    paint_ball(pixels, palette, 6.0, 6.0, 5.3, tone, None)
+    paint_ball(pixels, palette, 6.0 * scale, 6.0 * scale, 5.3 * scale, tone, None)
     rows = [[0 if c is None else nearest(palette, c, 1) for c in row] for row in pixels]
     return palette, rows
 
 
 # ---- the icons ---------------------------------------------------------------------------
 
-ICON_SIZE = 32
+# The icons are drawn on a grid of 32 units, at any size in pixels: edges of rectangles fall on
+# whole pixels (a line is never thinner than one), balls are smoothed at the size they are drawn.
+ICON_UNITS = 32
 
 
-def blank():
-    return [[None] * ICON_SIZE for _ in range(ICON_SIZE)]
+def blank(size):
+    return [[None] * size for _ in range(size)]
+
+
+class Grid:
+    """Turns icon units into pixels for an icon of `size` pixels."""
+
+    def __init__(self, size):
+        self.size = size
+        self.k = size / ICON_UNITS
+
+    def px(self, v):
+        return int(math.floor(v * self.k + 0.5))
+
+    def line(self):
+        return max(1, self.px(1))
 
 
 def fill(pixels, x0, y0, x1, y1, colour):
-    """Fills the rectangle [x0, x1) x [y0, y1)."""
-    for y in range(y0, y1):
-        for x in range(x0, x1):
+    """Fills the pixel rectangle [x0, x1) x [y0, y1), at least one pixel each way."""
+    x1, y1 = max(x1, x0 + 1), max(y1, y0 + 1)
+    for y in range(max(0, y0), min(len(pixels), y1)):
+        for x in range(max(0, x0), min(len(pixels[0]), x1)):
             pixels[y][x] = colour
 
 
@@ -160,13 +186,19 @@ ICON_PALETTE = [
     (255, 160, 130),    # 15: red, light
 ]
 
+FRAME = (64, 64, 64)
+FACE = (212, 208, 200)
+WHITE = (255, 255, 255)
+TITLE_BLUE = (10, 36, 106)
+PALE_BLUE = (110, 140, 200)
+TEXT_GREY = (128, 128, 128)
+
 
 def quantise(pixels, palette):
     rows, mask = [], []
-    for y in range(ICON_SIZE):
+    for line in pixels:
         row, mrow = [], []
-        for x in range(ICON_SIZE):
-            c = pixels[y][x]
+        for c in line:
             if c is None:
                 row.append(0)
                 mrow.append(1)
@@ -178,36 +210,54 @@ def quantise(pixels, palette):
     return rows, mask
 
 
-def draw_menu_icon():
-    """A small open menu with a title bar and three entries, each with its ball."""
-    p = blank()
+def draw_menu_icon(size):
+    """A small open menu with a title bar and three entries, each with its ball; float colours,
+    None where transparent."""
+    g = Grid(size)
+    px, line = g.px, g.line()
+    p = blank(size)
     # drop shadow, frame, face
-    fill(p, 4, 4, 31, 31, (64, 64, 64))
-    fill(p, 1, 1, 29, 29, (64, 64, 64))
-    fill(p, 2, 2, 28, 28, (212, 208, 200))
+    fill(p, px(4), px(4), px(31), px(31), FRAME)
+    left, right = px(1), px(29)
+    fill(p, left, left, right, right, FRAME)
+    face = left + line
+    fill(p, face, face, right - line, right - line, FACE)
     # light top-left edge for a raised look
-    fill(p, 2, 2, 28, 3, (255, 255, 255))
-    fill(p, 2, 2, 3, 28, (255, 255, 255))
+    fill(p, face, face, right - line, face + line, WHITE)
+    fill(p, face, face, face + line, right - line, WHITE)
     # the title bar, with a highlighted entry
-    fill(p, 3, 3, 28, 9, (10, 36, 106))
-    fill(p, 5, 5, 14, 7, (255, 255, 255))
-    fill(p, 16, 5, 22, 7, (110, 140, 200))
-    # three entries: a ball, then a line of text
+    inner = face + line
+    fill(p, inner, inner, right - line, px(9), TITLE_BLUE)
+    # Below 24 pixels the bar's entries would be one pixel high and read as a smudge.
+    if size >= 24:
+        fill(p, px(5), px(5), px(14), px(7), WHITE)
+        fill(p, px(16), px(5), px(22), px(7), PALE_BLUE)
+    # three entries: a ball, then a line of text; a ball stays three pixels across at least
+    radius = max(2.6 * g.k, 1.5)
     for i, tone in enumerate((BALL_TONES["green"], BALL_TONES["orange"], BALL_TONES["red"])):
         top = 11 + i * 6
-        paint_ball(p, ICON_PALETTE, 7.5, top + 2.5, 2.6, tone, (212, 208, 200))
-        fill(p, 12, top + 2, 25 - 3 * (i % 2), top + 4, (64, 64, 64) if i == 0 else (128, 128, 128))
-    return quantise(p, ICON_PALETTE)
+        paint_ball(p, ICON_PALETTE, 7.5 * g.k, (top + 2.5) * g.k, radius, tone, FACE)
+        fill(p, px(12), px(top + 2), px(25 - 3 * (i % 2)), px(top + 4), FRAME if i == 0 else TEXT_GREY)
+    return p
 
 
-def draw_about_icon():
+def draw_about_icon(size):
     """Three balls, green, amber and red, stacked like a pyramid on a transparent ground."""
-    p = blank()
-    radius = 7.6
-    paint_ball(p, ICON_PALETTE, 16.0, 9.5, radius, BALL_TONES["red"], None)
-    paint_ball(p, ICON_PALETTE, 8.5, 22.5, radius, BALL_TONES["green"], None)
-    paint_ball(p, ICON_PALETTE, 23.5, 22.5, radius, BALL_TONES["orange"], None)
-    return quantise(p, ICON_PALETTE)
+    k = size / ICON_UNITS
+    p = blank(size)
+    radius = 7.6 * k
+    paint_ball(p, ICON_PALETTE, 16.0 * k, 9.5 * k, radius, BALL_TONES["red"], None)
+    paint_ball(p, ICON_PALETTE, 8.5 * k, 22.5 * k, radius, BALL_TONES["green"], None)
+    paint_ball(p, ICON_PALETTE, 23.5 * k, 22.5 * k, radius, BALL_TONES["orange"], None)
+    return p
+
+
+# The sizes of the hicolor theme the desktop icon is drawn at.
+DESKTOP_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def rgba(pixels):
+    return [[(0, 0, 0, 0) if c is None else clamp_colour(c) + (255,) for c in row] for row in pixels]
 
 
 # ---- file formats ------------------------------------------------------------------------
@@ -304,18 +354,24 @@ def preview(palette, rows, mask, scale):
 # ---- main --------------------------------------------------------------------------------
 
 def main(argv):
+    here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res"))
+    parser.add_argument("--out", default=os.path.join(here, "..", "res"))
+    parser.add_argument("--icons", default=os.path.join(here, "..", "packaging", "icons"),
+                        help="where the desktop icon's PNG files go")
     parser.add_argument("--preview", help="also write enlarged PNG previews into this folder")
     args = parser.parse_args(argv)
 
+    # (file name, bytes, palette, rows, mask, preview scale)
     pictures = []
-    for name in ("green", "orange", "red"):
-        palette, rows = draw_ball(BALL_TONES[name])
-        pictures.append((f"ball_{name}.bmp", bmp_file(palette, rows), palette, rows, None, 16))
-    for name, draw in (("ostrel", draw_menu_icon), ("about", draw_about_icon)):
-        rows, mask = draw()
-        pictures.append((f"{name}.ico", ico_file(ICON_PALETTE, rows, mask), ICON_PALETTE, rows, mask, 8))
+    for scale, suffix in ((1, ""), (2, "_2x")):
+        for name in ("green", "orange", "red"):
+            palette, rows = draw_ball(BALL_TONES[name], scale)
+            pictures.append((f"ball_{name}{suffix}.bmp", bmp_file(palette, rows), palette, rows, None, 16 // scale))
+        for name, draw in (("ostrel", draw_menu_icon), ("about", draw_about_icon)):
+            rows, mask = quantise(draw(ICON_UNITS * scale), ICON_PALETTE)
+            pictures.append((f"{name}{suffix}.ico", ico_file(ICON_PALETTE, rows, mask), ICON_PALETTE, rows, mask,
+                             8 // scale))
 
     os.makedirs(args.out, exist_ok=True)
     for filename, data, palette, rows, mask, scale in pictures:
@@ -326,6 +382,11 @@ def main(argv):
             stem = os.path.splitext(filename)[0]
             with open(os.path.join(args.preview, stem + ".png"), "wb") as f:
                 f.write(png_file(preview(palette, rows, mask, scale)))
+
+    os.makedirs(args.icons, exist_ok=True)
+    for size in DESKTOP_SIZES:
+        with open(os.path.join(args.icons, f"ostrel-demo-{size}.png"), "wb") as f:
+            f.write(png_file(rgba(draw_menu_icon(size))))
     return 0
 
 

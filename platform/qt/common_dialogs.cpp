@@ -5,16 +5,24 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeView>
 
 #include <algorithm>
 #include <utility>
@@ -129,6 +137,88 @@ QStringList NameFilters(const FileDialogRequest& request)
     return filters;
 }
 
+namespace {
+
+// Qt sizes the listing's columns for "128.88 GB" and "10/29/81 02:02PM"; this system's sizes
+// and dates ("651 bytes", "24 Dec 2023 22:17:46") come out cut. Each column starts wide enough
+// for what it will show and grows to what a folder holds once it is read; the dialog widens to
+// show them side by side when it shows, and again if a folder's columns need it.
+class ListingWidener final : public QObject {
+public:
+    ListingWidener(QFileDialog& dialog, QTreeView& tree) : QObject(&dialog), m_dialog(dialog), m_tree(tree)
+    {
+        QHeaderView* header = tree.header();
+        const QFontMetrics metrics(tree.font());
+        // An item view's text margin on either side (QStyle::CT_ItemViewItem).
+        const int margin = 2 * (tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1);
+        const QLocale locale;
+        auto widest = [&](std::initializer_list<QString> texts) {
+            int width = 0;
+            for (const QString& text : texts)
+                width = std::max(width, metrics.horizontalAdvance(text) + margin);
+            return width;
+        };
+        const int wanted[] = {
+            0,
+            widest({locale.formattedDataSize(999), locale.formattedDataSize(Q_INT64_C(1048575)),
+                    locale.formattedDataSize(Q_INT64_C(1073741823))}),
+            0,
+            widest({locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat)}),
+        };
+        for (int column = 0; column < std::min(header->count(), 4); ++column)
+            header->resizeSection(column, std::max({header->sectionSize(column), header->sectionSizeHint(column),
+                                                    wanted[column]}));
+        if (auto* model = qobject_cast<QFileSystemModel*>(tree.model()))
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] {
+                const QAbstractItemView& view = m_tree; // where the measure is public
+                for (int column = 1; column < m_tree.header()->count(); ++column)
+                    if (m_tree.header()->sectionSize(column) < view.sizeHintForColumn(column))
+                        m_tree.resizeColumnToContents(column);
+                if (m_dialog.isVisible())
+                    Widen();
+            });
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Laid out by now, and not yet on the screen.
+        if (watched == &m_dialog && event->type() == QEvent::Show)
+            Widen();
+        return false;
+    }
+
+private:
+    void Widen()
+    {
+        QHeaderView* header = m_tree.header();
+        int columns = 0;
+        for (int column = 0; column < header->count(); ++column)
+            columns += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+        // A vertical scroll bar may come with a longer listing.
+        const int room = m_tree.width() - 2 * m_tree.frameWidth() -
+                         m_tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &m_tree);
+        if (columns <= room)
+            return;
+        const QScreen* screen = m_dialog.screen();
+        const int most = screen ? screen->availableGeometry().width() * 9 / 10 : m_dialog.width() + columns;
+        const int wider = std::max(m_dialog.width(), std::min(m_dialog.width() + columns - room, most));
+        // Past what the screen allows, the names give way: they end in "..." rather than the dates.
+        const int still = columns - room - (wider - m_dialog.width());
+        if (still > 0) {
+            const int floor = std::max(header->sectionSizeHint(0), 12 * QFontMetrics(m_tree.font()).averageCharWidth());
+            header->resizeSection(0, std::max(floor, header->sectionSize(0) - still));
+        }
+        m_dialog.resize(wider, m_dialog.height());
+    }
+
+    QFileDialog& m_dialog;
+    QTreeView& m_tree;
+};
+
+} // namespace
+
 bool RunFileDialog(FileDialogRequest& request, QWidget* parent)
 {
     QFileDialog dialog(parent, request.open ? QStringLiteral("Open") : QStringLiteral("Save As"));
@@ -162,6 +252,8 @@ bool RunFileDialog(FileDialogRequest& request, QWidget* parent)
     } else if (!initial.isEmpty()) {
         dialog.selectFile(initial);
     }
+    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView")); tree && tree->header())
+        new ListingWidener(dialog, *tree);
 
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -3,10 +3,13 @@
 #include "platform/bitmaps.h"
 #include "platform/icons.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFontInfo>
+#include <QPainter>
 #include <QStringDecoder>
+#include <QStyle>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -98,8 +101,10 @@ QIcon BitmapIcon(HBITMAP bitmap)
     const auto key = reinterpret_cast<std::uintptr_t>(bitmap);
     if (auto it = icons.find(key); it != icons.end() && it->second.image == image)
         return it->second.icon;
-    const QImage picture = ToQImage(image);
-    if (picture.isNull())
+    QIcon icon;
+    AddPictures(icon, image, platform::ReadDoubleSizeBitmap(bitmap), KeyColour::Transparent,
+                QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize));
+    if (icon.isNull())
         return {};
     if (icons.size() >= kSweepAbove)
         std::erase_if(icons, [](const auto& item) {
@@ -109,12 +114,48 @@ QIcon BitmapIcon(HBITMAP bitmap)
         qAddPostRoutine(DropSharedIcons);
         g_sharedIconsRegistered = true;
     }
-    QIcon icon(QPixmap::fromImage(picture));
     icons.insert_or_assign(key, SharedIcon{image, icon});
     return icon;
 }
 
-QImage IconImage(HICON icon) { return ToQImage(platform::ReadIcon(icon)); }
+QIcon IconPictures(HICON icon)
+{
+    QIcon pictures;
+    AddPictures(pictures, platform::ReadIcon(icon), platform::ReadDoubleSizeIcon(icon), KeyColour::Kept);
+    return pictures;
+}
+
+void AddPictures(QIcon& icon, const Image* image, const Image* doubled, KeyColour key, int cell)
+{
+    QImage picture = ToQImage(image);
+    if (picture.isNull())
+        return;
+    QImage twice = doubled && IsDoubleSize(*doubled, *image) ? ToQImage(doubled) : QImage();
+    if (key == KeyColour::Transparent) {
+        for (QImage* p : {&picture, &twice})
+            for (int y = 0; y < p->height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(p->scanLine(y));
+                std::replace(row, row + p->width(), kBitmapKeyColour, QRgb(0));
+            }
+    }
+    // Qt takes a pixmap smaller than the size asked for as one made for a lower ratio and
+    // scales it up; centred in a cell of the asked size, each picture is drawn pixel for pixel.
+    auto padded = [](const QImage& p, int side) {
+        if (p.isNull() || (p.width() >= side && p.height() >= side))
+            return p;
+        QImage out(std::max(side, p.width()), std::max(side, p.height()), QImage::Format_ARGB32);
+        out.fill(Qt::transparent);
+        QPainter painter(&out);
+        painter.drawImage((out.width() - p.width()) / 2, (out.height() - p.height()) / 2, p);
+        return out;
+    };
+    icon.addPixmap(QPixmap::fromImage(padded(picture, cell)));
+    if (!twice.isNull()) {
+        twice = padded(twice, 2 * cell);
+        twice.setDevicePixelRatio(2.0);
+        icon.addPixmap(QPixmap::fromImage(twice));
+    }
+}
 
 // ---- [SECTION] fonts
 

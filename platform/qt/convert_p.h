@@ -21,11 +21,25 @@ std::string ToBytes(const QString& text);
 
 // A copy of the decoded picture; a null image for a null or inconsistent one.
 QImage ToQImage(const Image* image);
-// The bitmap as an icon, made once per bitmap while the application lives: every entry that
-// shows it shares one QIcon (the same cacheKey), so Qt keeps one pixmap of it. Null for a bad
-// handle or picture.
+
+// Menu bitmaps are drawn on this colour (red 192, green 220, blue 192); it shows as whatever
+// is behind them.
+inline constexpr QRgb kBitmapKeyColour = 0xFFC0DCC0;
+enum class KeyColour { Kept, Transparent };
+
+// Adds a picture to the icon, with its companion for twice the pixels (when given and of that
+// size) as the pixmap Qt takes on screens of two device pixels a point, so that it is never
+// scaled up there. Pictures smaller than `cell` pixels each way are centred in a transparent
+// cell of that size (twice that for the companion), the size the icon will be asked for. A null
+// or inconsistent picture adds nothing.
+void AddPictures(QIcon& icon, const Image* image, const Image* doubled, KeyColour key, int cell = 0);
+// The bitmap as a menu entry's icon, in the cell of the style's small icons, its key colour
+// transparent; made once per bitmap while the application lives: every entry that shows it
+// shares one QIcon (the same cacheKey), so Qt keeps one pixmap of it. Null for a bad handle or
+// picture.
 QIcon BitmapIcon(HBITMAP bitmap);
-QImage IconImage(HICON icon);
+// The icon's pictures; null for a bad handle.
+QIcon IconPictures(HICON icon);
 
 // The font a dialog template names, mapped to what this system has: the Windows sans-serif
 // dialog faces become the generic sans-serif family, other faces go to fontconfig as named.

@@ -1,15 +1,16 @@
 #include "platform/qt/dialog_window_p.h"
 
+#include "platform/icons.h"
 #include "platform/images.h"
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
-#include "platform/qt/group_box_p.h"
 #include "platform/qt/model_menu_p.h"
 #include "platform/window.h"
 #include "platform/window_menu.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -164,7 +165,7 @@ void DialogWindow::CreateControls(const DialogTemplate& dialogTemplate)
             break;
         }
         case ControlKind::GroupBox:
-            widget = new GroupBox(FromBytes(control.text), m_client);
+            widget = new QGroupBox(FromBytes(control.text), m_client);
             widget->setFocusPolicy(Qt::NoFocus);
             break;
         case ControlKind::StaticText:
@@ -173,14 +174,12 @@ void DialogWindow::CreateControls(const DialogTemplate& dialogTemplate)
         case ControlKind::Icon: {
             auto* label = new QLabel(m_client);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            QImage image;
-            if (const ImageResource* resource = FindIconResource(control.iconId))
-                if (std::optional<Image> decoded = DecodeIconFile(resource->bytes))
-                    image = ToQImage(&*decoded);
-            if (!image.isNull()) {
-                label->setPixmap(QPixmap::fromImage(image));
+            // Shared, as the dialog manager loads it; the label keeps its own pixmap.
+            const HICON icon = LoadIconA(control.iconId);
+            if (const Image* image = ReadIcon(icon)) {
                 // An icon control takes the size of its icon, whatever the template says.
-                rect.setSize(image.size());
+                rect.setSize(QSize(image->width, image->height));
+                label->setPixmap(IconPictures(icon).pixmap(rect.size(), label->devicePixelRatioF()));
             }
             widget = label;
             break;
@@ -235,9 +234,8 @@ void DialogWindow::RefreshIcon()
 {
     QIcon icon;
     for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
-        QImage image = IconImage(WindowIcon(m_window, which));
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
+        const HICON handle = WindowIcon(m_window, which);
+        AddPictures(icon, ReadIcon(handle), ReadDoubleSizeIcon(handle), KeyColour::Kept);
     }
     setWindowIcon(icon);
 }

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_host.h"
 
+#include "platform/icons.h"
 #include "platform/menu.h"
 #include "platform/qt/accessibility_p.h"
 #include "platform/qt/common_dialogs_p.h"
@@ -453,9 +454,9 @@ void QtHost::DrawIcon(HWND window, int x, int y, HICON icon)
     QPainter* painter = dialog ? dialog->Client()->ActivePainter() : nullptr;
     if (!painter)
         return;
-    const QImage image = IconImage(icon);
-    if (!image.isNull())
-        painter->drawImage(QPoint(x, y), image);
+    // At its own size: the picture for twice the pixels where the painter has them.
+    if (const Image* image = platform::ReadIcon(icon))
+        IconPictures(icon).paint(painter, QRect(x, y, image->width, image->height));
 }
 
 // ---- [SECTION] access for tests and tools

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -113,7 +114,9 @@ std::optional<QRgb> IconCentre(const QAction* action)
 {
     if (action->icon().isNull())
         return std::nullopt;
-    const QImage image = action->icon().pixmap(12, 12).toImage();
+    // At the size a menu asks for, where the ball stands unscaled in the middle.
+    const int size = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const QImage image = action->icon().pixmap(size, size).toImage();
     return image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF;
 }
 

@@ -50,7 +50,7 @@ step_install() {
   for program in ostrel-demo ostrel-preview ostrel-check; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
   done
-  for size in 16 32 48; do
+  for size in 16 24 32 48 64 128 256; do
     file "$prefix/share/icons/hicolor/${size}x${size}/apps/ostrel-demo.png" | grep -q "PNG image data, $size x $size" ||
       fail "the ${size}x${size} icon is no $size-pixel PNG"
   done
@@ -139,7 +139,8 @@ step_debs() {
   [ "$(field "$dev" Package)" = libostrelmenu-dev ] || fail "the component's package is not called libostrelmenu-dev"
   for deb in "$demo" "$dev"; do
     [ "$(field "$deb" Version)" = "$version" ] || fail "$(basename "$deb") has version $(field "$deb" Version)"
-    field "$deb" Description | head -1 | grep -q . || fail "$(basename "$deb") has no synopsis"
+    # Read whole: with pipefail, a reader that stops early fails the pipe now and then.
+    [ -n "$(field "$deb" Description | sed -n 1p)" ] || fail "$(basename "$deb") has no synopsis"
     [ "$(field "$deb" Description | wc -l)" -gt 3 ] || fail "$(basename "$deb") has no long description"
     field "$deb" Maintainer | grep -q '<.*@.*>' || fail "$(basename "$deb") names no maintainer address"
   done

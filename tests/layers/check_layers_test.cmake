@@ -127,8 +127,6 @@ row(${${L}} tools/check/main.cpp "#include \"menu/config_menu.h\"" ok)
 row(${${L}} tools/check/main.cpp "#include \"platform/menu.h\"" error)
 row(${${L}} tools/check/main.cpp "#include <QString>" error)
 row(${${L}} tools/preview/main.cpp "#include \"tools/check/check.h\"" ok)
-row(${${L}} tools/icons/icon_png.cpp "#include <QImage>" ok)
-row(${${L}} tools/icons/icon_png.cpp "#include \"menu/config_menu.h\"" error)
 
 # ---- [SECTION] tests, benchmarks, the fuzzer
 row(${${L}} tests/menu/menu_tree_test.cpp "#include \"tests/support/scratch_dir.h\"" ok)

@@ -7,6 +7,7 @@
 #include "platform/menu.h"
 #include "platform/resources.h"
 #include "platform/testing/menu_dump.h"
+#include "platform/testing/test_resources.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
 
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -248,48 +251,96 @@ double Hue(std::uint32_t argb)
     return h < 0 ? h + 360 : h;
 }
 
+// True when each 2 x 2 block of pixels is of one colour: a picture of half the size, doubled.
+bool IsEnlarged(const Image& image)
+{
+    auto at = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(y * image.width + x)]; };
+    for (int y = 0; y + 1 < image.height; y += 2)
+        for (int x = 0; x + 1 < image.width; x += 2)
+            if (at(x, y) != at(x + 1, y) || at(x, y) != at(x, y + 1) || at(x, y) != at(x + 1, y + 1))
+                return false;
+    return true;
+}
+
+// A ball of 12 x 12 pixels times `scale` on the pale background, in its tone, lit from the top left.
+void ExpectBall(const Image& image, std::uint32_t tone, int scale)
+{
+    constexpr std::uint32_t kBackground = 0xFFC0DCC0; // red 192, green 220, blue 192
+    const int side = 12 * scale;
+    ASSERT_EQ(image.width, side);
+    ASSERT_EQ(image.height, side);
+    auto at = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(y * side + x)]; };
+    const int last = side - 1;
+    for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}})
+        EXPECT_EQ(at(x, y), kBackground) << x << "," << y;
+    // The middle shows the ball's own tone and hue; shading only lightens or darkens it.
+    const int mid = side / 2;
+    bool toneFound = false;
+    for (auto [x, y] : {std::pair{mid - 1, mid - 1}, {mid, mid - 1}, {mid - 1, mid}, {mid, mid}}) {
+        EXPECT_NEAR(Hue(at(x, y)), Hue(tone), 2.0) << x << "," << y;
+        toneFound = toneFound || at(x, y) == tone;
+    }
+    EXPECT_TRUE(toneFound) << "the main tone is in the middle";
+    // Lit from the top left: brighter there than at the bottom right.
+    auto brightness = [](std::uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
+    EXPECT_GT(brightness(at(4 * scale, 4 * scale)), brightness(at(8 * scale, 8 * scale)));
+}
+
+// Bytes 28 and 29 of a bitmap file: its bits a pixel.
+void ExpectSixteenColourBitmap(const platform::ImageResource* resource)
+{
+    ASSERT_NE(resource, nullptr);
+    ASSERT_GT(resource->bytes.size(), 54u);
+    EXPECT_EQ(resource->bytes[28], 4) << "16 colours: 4 bits a pixel";
+    EXPECT_EQ(resource->bytes[29], 0);
+}
+
+struct BallRow {
+    int line;
+    int id;
+    const char* name;
+    std::uint32_t tone;
+};
+
+const BallRow kBalls[] = {
+    {__LINE__, IDB_BALL_GREEN, "green", 0xFF00B000},
+    {__LINE__, IDB_BALL_ORANGE, "amber", 0xFFFFBF00},
+    {__LINE__, IDB_BALL_RED, "red", 0xFFFF3F00},
+};
+
 TEST_F(ProgramResources, BallsAreTwelvePixelsOnTheirBackground)
 {
-    struct Row {
-        int line;
-        int id;
-        const char* name;
-        std::uint32_t tone;
-    };
-    const Row rows[] = {
-        {__LINE__, IDB_BALL_GREEN, "green", 0xFF00B000},
-        {__LINE__, IDB_BALL_ORANGE, "amber", 0xFFFFBF00},
-        {__LINE__, IDB_BALL_RED, "red", 0xFFFF3F00},
-    };
-    constexpr std::uint32_t kBackground = 0xFFC0DCC0; // red 192, green 220, blue 192
-    for (const Row& row : rows) {
+    for (const BallRow& row : kBalls) {
         const ::testing::ScopedTrace trace(__FILE__, row.line, row.name);
-        const platform::ImageResource* resource = platform::FindBitmapResource(row.id);
-        ASSERT_NE(resource, nullptr);
-        ASSERT_GT(resource->bytes.size(), 54u);
-        EXPECT_EQ(resource->bytes[28], 4) << "16 colours: 4 bits a pixel";
-        EXPECT_EQ(resource->bytes[29], 0);
-
+        ExpectSixteenColourBitmap(platform::FindBitmapResource(row.id));
         const HBITMAP bitmap = LoadBitmapA(row.id);
         ASSERT_NE(bitmap, nullptr);
         const Image* image = platform::ReadBitmap(bitmap);
         ASSERT_NE(image, nullptr);
-        ASSERT_EQ(image->width, 12);
-        ASSERT_EQ(image->height, 12);
-        auto at = [&](int x, int y) { return image->pixels[static_cast<std::size_t>(y * 12 + x)]; };
-        for (auto [x, y] : {std::pair{0, 0}, {11, 0}, {0, 11}, {11, 11}})
-            EXPECT_EQ(at(x, y), kBackground) << x << "," << y;
-        // The middle shows the ball's own tone and hue; shading only lightens or darkens it.
-        bool toneFound = false;
-        for (auto [x, y] : {std::pair{5, 5}, {6, 5}, {5, 6}, {6, 6}}) {
-            EXPECT_NEAR(Hue(at(x, y)), Hue(row.tone), 2.0) << x << "," << y;
-            toneFound = toneFound || at(x, y) == row.tone;
-        }
-        EXPECT_TRUE(toneFound) << "the main tone is in the middle";
-        // Lit from the top left: brighter there than at the bottom right.
-        auto brightness = [](std::uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
-        EXPECT_GT(brightness(at(4, 4)), brightness(at(8, 8)));
+        ExpectBall(*image, row.tone, 1);
         EXPECT_TRUE(DeleteObject(bitmap));
+    }
+}
+
+TEST_F(ProgramResources, EachBallHasACompanionOfTwentyFourPixelsThatComesWithItsBitmap)
+{
+    for (const BallRow& row : kBalls) {
+        const ::testing::ScopedTrace trace(__FILE__, row.line, row.name);
+        const platform::ImageResource* resource = platform::FindBitmapResource(row.id + platform::kDoubleSizeOffset);
+        ExpectSixteenColourBitmap(resource);
+        const std::optional<Image> decoded = platform::DecodeBitmapFile(resource->bytes);
+        ASSERT_TRUE(decoded);
+        ExpectBall(*decoded, row.tone, 2);
+        EXPECT_FALSE(IsEnlarged(*decoded)) << "the small one doubled, not drawn for its size";
+
+        const HBITMAP bitmap = LoadBitmapA(row.id);
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(platform::ReadBitmap(bitmap)->width, 12) << "the program's bitmap stays what it loads";
+        const Image* doubled = platform::ReadDoubleSizeBitmap(bitmap);
+        ASSERT_NE(doubled, nullptr);
+        EXPECT_EQ(doubled->pixels, decoded->pixels);
+        EXPECT_TRUE(DeleteObject(bitmap));
+        EXPECT_EQ(platform::ReadDoubleSizeBitmap(bitmap), nullptr);
     }
 }
 
@@ -326,32 +377,49 @@ TEST_F(ProgramResources, BitmapHandlesAreOwnedByTheirLoader)
 
 // ---- [SECTION] icons
 
-TEST_F(ProgramResources, IconsAreThirtyTwoPixelsSixteenColours)
+// A 16-colour icon file of one image, `size` pixels square.
+void ExpectSixteenColourIcon(const platform::ImageResource* resource, int size)
+{
+    ASSERT_NE(resource, nullptr);
+    ASSERT_GT(resource->bytes.size(), 22u + 40u);
+    EXPECT_EQ(resource->bytes[4], 1) << "one image";
+    EXPECT_EQ(resource->bytes[6], size);
+    EXPECT_EQ(resource->bytes[7], size);
+    EXPECT_EQ(resource->bytes[22 + 14], 4) << "16 colours: 4 bits a pixel";
+}
+
+// A picture, not a blank: opaque pixels in several colours.
+void ExpectPicture(const Image& image, int size)
+{
+    EXPECT_EQ(image.width, size);
+    EXPECT_EQ(image.height, size);
+    std::vector<std::uint32_t> colours;
+    for (std::uint32_t p : image.pixels) {
+        if ((p >> 24) == 0xFF && std::find(colours.begin(), colours.end(), p) == colours.end())
+            colours.push_back(p);
+    }
+    EXPECT_GE(colours.size(), 6u);
+    EXPECT_LE(colours.size(), 16u);
+}
+
+TEST_F(ProgramResources, IconsAreThirtyTwoPixelsSixteenColoursWithCompanionsOfSixtyFour)
 {
     for (int id : {IDI_ABOUT, IDR_MAINFRAME}) {
         SCOPED_TRACE(id);
-        const platform::ImageResource* resource = platform::FindIconResource(id);
-        ASSERT_NE(resource, nullptr);
-        ASSERT_GT(resource->bytes.size(), 22u + 40u);
-        EXPECT_EQ(resource->bytes[4], 1) << "one image";
-        EXPECT_EQ(resource->bytes[6], 32);
-        EXPECT_EQ(resource->bytes[7], 32);
-        EXPECT_EQ(resource->bytes[22 + 14], 4) << "16 colours: 4 bits a pixel";
+        ExpectSixteenColourIcon(platform::FindIconResource(id), 32);
+        const platform::ImageResource* companion = platform::FindIconResource(id + platform::kDoubleSizeOffset);
+        ExpectSixteenColourIcon(companion, 64);
 
         const HICON icon = LoadIconA(id);
         ASSERT_NE(icon, nullptr);
         const Image* image = platform::ReadIcon(icon);
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->width, 32);
-        EXPECT_EQ(image->height, 32);
-        // A picture, not a blank: opaque pixels in several colours.
-        std::vector<std::uint32_t> colours;
-        for (std::uint32_t p : image->pixels) {
-            if ((p >> 24) == 0xFF && std::find(colours.begin(), colours.end(), p) == colours.end())
-                colours.push_back(p);
-        }
-        EXPECT_GE(colours.size(), 6u);
-        EXPECT_LE(colours.size(), 16u);
+        ExpectPicture(*image, 32);
+        const Image* doubled = platform::ReadDoubleSizeIcon(icon);
+        ASSERT_NE(doubled, nullptr);
+        ExpectPicture(*doubled, 64);
+        EXPECT_EQ(doubled->pixels, platform::DecodeIconFile(companion->bytes)->pixels);
+        EXPECT_FALSE(IsEnlarged(*doubled)) << "the small one doubled, not drawn for its size";
     }
 }
 
@@ -370,6 +438,87 @@ TEST_F(ProgramResources, IconHandlesAreSharedUntilDestroyed)
     EXPECT_NE(platform::ReadIcon(again), nullptr);
     EXPECT_FALSE(DestroyIcon(nullptr));
     EXPECT_EQ(platform::ReadIcon(reinterpret_cast<HICON>(std::uintptr_t{0x77})), nullptr);
+}
+
+TEST(Resources, ACompanionIsTakenOnlyWhenItIsTwiceItsPictureEachWay)
+{
+    using platform::testing::MakeBitmapFile;
+    using platform::testing::MakeIconFile;
+    using platform::testing::ScopedResources;
+    constexpr int kId = 7;
+    const std::vector<unsigned char> bitmap = MakeBitmapFile(12, 12, RGB(1, 2, 3));
+    const std::vector<unsigned char> icon = MakeIconFile(32, RGB(1, 2, 3));
+    const std::vector<unsigned char> junk = {'B', 'M', 0, 0, 0, 1};
+    struct Row {
+        int line;
+        const char* name;
+        std::vector<unsigned char> bitmapCompanion; // empty: none in the set
+        std::vector<unsigned char> iconCompanion;
+        bool taken;
+    };
+    const Row rows[] = {
+        {__LINE__, "none", {}, {}, false},
+        {__LINE__, "twice each way", MakeBitmapFile(24, 24, RGB(4, 5, 6)), MakeIconFile(64, RGB(4, 5, 6)), true},
+        {__LINE__, "the same size", MakeBitmapFile(12, 12, RGB(4, 5, 6)), MakeIconFile(32, RGB(4, 5, 6)), false},
+        {__LINE__, "one and a half", MakeBitmapFile(18, 18, RGB(4, 5, 6)), MakeIconFile(48, RGB(4, 5, 6)), false},
+        {__LINE__, "three times", MakeBitmapFile(36, 36, RGB(4, 5, 6)), MakeIconFile(96, RGB(4, 5, 6)), false},
+        {__LINE__, "twice one way only, or half", MakeBitmapFile(24, 12, RGB(4, 5, 6)), MakeIconFile(16, RGB(4, 5, 6)), false},
+        {__LINE__, "not a picture", junk, junk, false},
+    };
+    for (const Row& row : rows) {
+        const ::testing::ScopedTrace trace(__FILE__, row.line, row.name);
+        std::vector<platform::ImageResource> bitmaps{{kId, bitmap}};
+        std::vector<platform::ImageResource> icons{{kId, icon}};
+        if (!row.bitmapCompanion.empty()) {
+            bitmaps.push_back({kId + platform::kDoubleSizeOffset, row.bitmapCompanion});
+            icons.push_back({kId + platform::kDoubleSizeOffset, row.iconCompanion});
+        }
+        const platform::ResourceSet set{{}, {}, {}, bitmaps, icons};
+        ScopedResources scoped(set);
+
+        const HBITMAP loadedBitmap = LoadBitmapA(kId);
+        const HICON loadedIcon = LoadIconA(kId);
+        ASSERT_NE(loadedBitmap, nullptr) << "a bad companion takes nothing from its picture";
+        ASSERT_NE(loadedIcon, nullptr);
+        EXPECT_EQ(platform::ReadBitmap(loadedBitmap)->width, 12);
+        EXPECT_EQ(platform::ReadIcon(loadedIcon)->width, 32);
+        const Image* doubledBitmap = platform::ReadDoubleSizeBitmap(loadedBitmap);
+        const Image* doubledIcon = platform::ReadDoubleSizeIcon(loadedIcon);
+        EXPECT_EQ(doubledBitmap != nullptr, row.taken);
+        EXPECT_EQ(doubledIcon != nullptr, row.taken);
+        if (doubledBitmap && doubledIcon) {
+            EXPECT_EQ(doubledBitmap->pixels.front(), 0xFF040506u);
+            EXPECT_EQ(doubledIcon->pixels.front(), 0xFF040506u);
+        }
+        EXPECT_TRUE(DeleteObject(loadedBitmap));
+        EXPECT_TRUE(DestroyIcon(loadedIcon));
+    }
+}
+
+TEST(Resources, AnIconLoadedWithAnotherCompanionIsNotTheSharedOldOne)
+{
+    using platform::testing::MakeIconFile;
+    using platform::testing::ScopedResources;
+    constexpr int kId = 7;
+    const std::vector<unsigned char> icon = MakeIconFile(32, RGB(1, 2, 3));
+    const std::vector<unsigned char> red = MakeIconFile(64, RGB(255, 0, 0));
+    const std::vector<unsigned char> blue = MakeIconFile(64, RGB(0, 0, 255));
+    const std::array<platform::ImageResource, 2> withRed{{{kId, icon}, {kId + platform::kDoubleSizeOffset, red}}};
+    const std::array<platform::ImageResource, 2> withBlue{{{kId, icon}, {kId + platform::kDoubleSizeOffset, blue}}};
+    const std::array<platform::ImageResource, 1> alone{{{kId, icon}}};
+
+    auto doubledColour = [&](std::span<const platform::ImageResource> icons) -> std::optional<std::uint32_t> {
+        const platform::ResourceSet set{{}, {}, {}, {}, icons};
+        ScopedResources scoped(set);
+        const Image* doubled = platform::ReadDoubleSizeIcon(LoadIconA(kId));
+        if (!doubled)
+            return std::nullopt;
+        return doubled->pixels.front();
+    };
+    EXPECT_EQ(doubledColour(withRed), 0xFFFF0000u);
+    EXPECT_EQ(doubledColour(withBlue), 0xFF0000FFu);
+    EXPECT_EQ(doubledColour(alone), std::nullopt);
+    EXPECT_EQ(doubledColour(withRed), 0xFFFF0000u);
 }
 
 // ---- [SECTION] absent numbers and other sets

@@ -13,10 +13,12 @@
 #include "res/resource.h"
 #include "tools/preview/preview_dlg.h"
 #include "tools/preview/preview_options.h"
+#include "tools/preview/preview_title.h"
 #include "tools/preview/preview_watch.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -333,6 +335,39 @@ TEST_F(PreviewWatch, AFileMissingAtStartIsReportedThenShownWhenItComes)
     EXPECT_TRUE(steps.Finished());
     EXPECT_EQ(std::count(m_reports.begin(), m_reports.end(), "menu.dat: error: no such file"), 1)
         << ::testing::PrintToString(m_reports);
+}
+
+TEST_F(PreviewWatch, TheTitleNamesTheFileShownAlsoAfterLoad)
+{
+    WriteFile(m_dir.Path() / "menu.dat", "ITEM Alpha\r\n");
+    const fs::path other = m_dir.Path() / "other.dat";
+    WriteFile(other, "ITEM Bravo\r\n");
+    theApp.m_onDialog = [this](CPreviewDlg& dlg) {
+        m_pDlg = &dlg;
+        dlg.m_report = [this](const std::string& line) { m_reports.push_back(line); };
+        ostrel::preview::TitleByShownFile(dlg, qt_test::Host());
+    };
+    auto title = [&] {
+        const QWidget* window = Dialog() ? qt_test::Host().WindowWidget(Dialog()) : nullptr;
+        return window ? window->windowTitle().toStdString() : std::string("(no window)");
+    };
+    qt_test::Script steps(
+        {
+            {"the first file is named", [&] { return title() == "menu.dat - OstrelDemo"; },
+             [&] {
+                 qt_test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+                     dialog->selectFile(QString::fromStdString(other.string()));
+                     static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own checks the name
+                 });
+                 SendMessageA(Dialog(), WM_COMMAND, ID_MENU_LOAD, 0);
+             }},
+            {"the file chosen through Load is named", [&] { return title() == "other.dat - OstrelDemo"; },
+             [&] { End(); }},
+        },
+        [&] { End(); }, [&] { return "title: " + title(); });
+
+    EXPECT_EQ(AfxWinMain(), 0);
+    EXPECT_TRUE(steps.Finished());
 }
 
 // ---- [SECTION] the dialog, through the scripted host

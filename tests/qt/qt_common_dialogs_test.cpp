@@ -8,11 +8,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -224,6 +229,58 @@ TEST_F(FileDialogTest, TheFilterShownIsTheOneTheFrameworkRead)
             EXPECT_EQ(selected, c.selected);
         }
     }
+}
+
+TEST_F(FileDialogTest, TheListingsColumnsReadWholeSideBySide)
+{
+    // A size in bytes and a date with the widest digits, as this system writes them.
+    QFile small(m_dir.filePath("small.dat"));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(small.resize(651));
+    ASSERT_TRUE(small.setFileTime(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 48)), QFileDevice::FileModificationTime));
+    small.close();
+    QFile large(m_dir.filePath("large.dat"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(large.resize(Q_INT64_C(1023) * 1024 * 1024));
+    large.close();
+
+    FileDialogRequest request = LoadRequest();
+    qt_test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        const QAbstractItemView* view = tree; // where the measure is public
+        auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+        ASSERT_NE(model, nullptr);
+        // Read by a thread of Qt's; the dialog's own handling of the folder comes first.
+        bool loaded = false;
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [&] { loaded = true; });
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->setDirectory(m_dir.path());
+        EXPECT_TRUE(qt_test::WaitFor([&] { return loaded && model->rowCount(tree->rootIndex()) == 3; }));
+        QHeaderView* header = tree->header();
+        ASSERT_GE(header->count(), 4);
+        auto total = [&] {
+            int sum = 0;
+            for (int column = 0; column < 4; ++column)
+                sum += header->sectionSize(column);
+            return sum;
+        };
+        // A window's new size reaches its widgets through the window system.
+        qt_test::WaitFor([&] { return total() <= tree->viewport()->width(); }, 2000);
+        int columns = 0;
+        for (int column = 0; column < 4; ++column) {
+            SCOPED_TRACE(header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << "the heading is cut";
+            if (column > 0) {
+                EXPECT_GE(header->sectionSize(column), view->sizeHintForColumn(column)) << "an entry is cut";
+            }
+            columns += header->sectionSize(column);
+        }
+        EXPECT_LE(columns, tree->viewport()->width()) << "a column stands past the dialog's edge";
+        EXPECT_LE(dialog->frameGeometry().width(), dialog->screen()->availableGeometry().width());
+        dialog->reject();
+    });
+    EXPECT_FALSE(qt_test::Host().FileDialog(request));
 }
 
 // ---- [SECTION] colour dialog

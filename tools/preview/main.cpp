@@ -6,6 +6,7 @@
 #include "tools/check/check.h"
 #include "tools/preview/preview_dlg.h"
 #include "tools/preview/preview_options.h"
+#include "tools/preview/preview_title.h"
 #include "tools/preview/preview_watch.h"
 
 #include "menu/config_menu.h"
@@ -70,8 +71,11 @@ int Run(int argc, char** argv)
     platform::SetHost(&host);
     platform::SetResources(&ostrel::Resources());
     theApp.m_strFile = options.file;
-    if (options.watch)
-        theApp.m_onDialog = [&host](CPreviewDlg& dlg) { ostrel::preview::WatchShownFile(dlg, host); };
+    theApp.m_onDialog = [&host, watch = options.watch](CPreviewDlg& dlg) {
+        ostrel::preview::TitleByShownFile(dlg, host);
+        if (watch)
+            ostrel::preview::WatchShownFile(dlg, host);
+    };
     const int nExitCode = AfxWinMain();
     platform::SetHost(nullptr);
     return nExitCode;

@@ -1,5 +1,6 @@
 #include "tools/preview/preview_dlg.h"
 
+#include "platform/resources.h"
 #include "res/resource.h"
 #include "tools/check/check.h"
 
@@ -76,9 +77,21 @@ bool CPreviewDlg::LoadConfigMenu()
                Counted(m_pConfigMenu->GetLastId() + 1, "item", "items") + ", " +
                Counted(nWarnings, "warning", "warnings"));
     }
+    if (m_showTitle)
+        m_showTitle(Title());
     if (m_pListener)
         m_pListener->OnFileShown(strPath);
     return report.readable;
+}
+
+std::string CPreviewDlg::Title() const
+{
+    const platform::DialogTemplate* pTemplate = platform::FindDialogTemplate(IDD_MAIN_DIALOG);
+    const std::string strCaption = pTemplate ? pTemplate->caption : std::string();
+    const std::string strName = std::filesystem::path(m_strConfigPath.str()).filename().string();
+    if (strName.empty())
+        return strCaption;
+    return strCaption.empty() ? strName : strName + " - " + strCaption;
 }
 
 void CPreviewDlg::OnPreviewItem(UINT nID)

@@ -41,6 +41,12 @@ public:
     // Each line of the load reports, without its line feed: the checker's diagnostics, or
     // "file: error: reason" for a file that cannot be read. Standard error unless set.
     std::function<void(const std::string&)> m_report;
+    // Told the window title at each load: the file's name before the program's own caption,
+    // "tour.dat - OstrelDemo", so that two previews side by side tell which is which.
+    std::function<void(const std::string&)> m_showTitle;
+
+    // The title for the file now shown.
+    std::string Title() const;
 
     const CConfigMenu* GetConfigMenu() const { return m_pConfigMenu.get(); }
 
