@@ -2,6 +2,7 @@
 
 #include "platform/bitmaps.h"
 #include "platform/icons.h"
+#include "platform/images.h"
 
 #include <algorithm>
 #include <vector>
@@ -9,9 +10,6 @@
 namespace platform::win32 {
 
 namespace {
-
-// The balls' background (red 192, green 220, blue 192), which stands for "no picture here".
-constexpr std::uint32_t kKeyColour = 0xFFC0DCC0;
 
 std::uintptr_t Key(const void* handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
@@ -34,7 +32,7 @@ api::Bitmap Pictures::MenuBitmap(HBITMAP bitmap)
     if (auto it = m_bitmaps.find(Key(bitmap)); it != m_bitmaps.end())
         return it->second;
     std::vector<std::uint32_t> pixels = image->pixels;
-    std::replace(pixels.begin(), pixels.end(), kKeyColour, std::uint32_t{0});
+    std::replace(pixels.begin(), pixels.end(), kBitmapKeyColour, std::uint32_t{0});
     const api::Bitmap made = api::CreateBitmap(image->width, image->height, pixels);
     if (made != api::Bitmap::None)
         m_bitmaps.emplace(Key(bitmap), made);

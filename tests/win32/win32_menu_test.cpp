@@ -246,7 +246,7 @@ std::optional<std::pair<int, int>> FindBall(const real::Picture& row, const plat
 
 TEST_F(Win32Menus, BallsShowOnTheEntrysOwnColoursHighlightedOrNot)
 {
-    constexpr std::uint32_t kKey = 0xFFC0DCC0;
+    constexpr std::uint32_t kKey = platform::kBitmapKeyColour;
     LoggingDialog dlg(IDD_MAIN_DIALOG);
     MenuHandle popup = MakeOstrelPopup();
     const platform::Image* green = platform::ReadBitmap(platform::ReadMenuEntry(popup, 0)->uncheckedBitmap);

@@ -30,12 +30,11 @@ platform::testing::BitmapNamer BallNamer()
     return platform::testing::ResourceBitmapNamer(std::move(names));
 }
 
-// The ball's pixels as a menu should blend them: the key colour (red 192, green 220, blue
-// 192) transparent, the rest opaque.
+// The ball's pixels as a menu should blend them: the key colour transparent, the rest opaque.
 std::vector<std::uint32_t> Blendable(const platform::Image& image)
 {
     std::vector<std::uint32_t> pixels = image.pixels;
-    std::replace(pixels.begin(), pixels.end(), std::uint32_t{0xFFC0DCC0}, std::uint32_t{0});
+    std::replace(pixels.begin(), pixels.end(), platform::kBitmapKeyColour, std::uint32_t{0});
     return pixels;
 }
 
