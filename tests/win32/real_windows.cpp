@@ -149,6 +149,14 @@ Rect ClientRect(Handle window)
     return FromRect(r);
 }
 
+void ClientToScreen(Handle window, int x, int y, int* screenX, int* screenY)
+{
+    POINT point{x, y};
+    ::ClientToScreen(Window(window), &point);
+    *screenX = point.x;
+    *screenY = point.y;
+}
+
 std::vector<Control> Controls(Handle dialog)
 {
     std::vector<Control> controls;

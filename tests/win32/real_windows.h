@@ -60,6 +60,8 @@ bool IsWindow(Handle window);
 Handle Owner(Handle window);
 Rect WindowRect(Handle window);
 Rect ClientRect(Handle window);
+// The screen position of a point of the window's client area.
+void ClientToScreen(Handle window, int x, int y, int* screenX, int* screenY);
 // The dialog's font (WM_GETFONT): its face and its height in pixels (negative: character height).
 std::string FontFace(Handle window, int* height = nullptr);
 // The icon the window shows (WM_GETICON for ICON_BIG 1 / ICON_SMALL 0), or an SS_ICON static's.
@@ -94,7 +96,8 @@ int MenuItemCount(Handle menu);
 // The menus of the popup-menu windows now shown (class "#32768"), the most recently opened
 // first.
 std::vector<Handle> OpenMenus();
-// Where the entry stands on the screen while its menu is shown.
+// Where the entry stands on the screen while its menu is shown; the owner of a menu bar, 0 for
+// a popup.
 Rect MenuItemRect(Handle owner, Handle menu, int position);
 
 // ---- [SECTION] pixels

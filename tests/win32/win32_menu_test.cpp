@@ -259,7 +259,7 @@ TEST_F(Win32Menus, BallsShowOnTheEntrysOwnColoursHighlightedOrNot)
     };
     Seen highlighted, plain;
     const auto look = [&](real::Handle menu, int position, const platform::Image& ball, Seen& seen) {
-        const real::Picture row = real::Capture(real::MenuItemRect(Real(dlg), menu, position));
+        const real::Picture row = real::Capture(real::MenuItemRect(0, menu, position));
         seen.at = FindBall(row, ball, kKey);
         if (!seen.at)
             return;

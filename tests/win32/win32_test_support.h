@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win32_test {
@@ -22,6 +25,33 @@ protected:
     real::Handle Real(const CWnd& wnd) const { return m_host.RealWindow(wnd.m_hWnd); }
 
     platform::win32::Win32Host m_host;
+};
+
+// The Win32 host with the common dialogs and message boxes, which it does not show yet,
+// answered from a script: the open-file dialog takes the queued paths in turn (and is
+// cancelled when none is left), every message box is recorded and answered with OK.
+class ScriptedDialogsHost : public platform::win32::Win32Host {
+public:
+    bool FileDialog(platform::FileDialogRequest& request) override;
+    int MessageBox(const platform::MessageBoxRequest& request) override;
+
+    std::deque<std::string> paths;
+    std::vector<platform::FileDialogRequest> fileDialogs;
+    std::vector<platform::MessageBoxRequest> messageBoxes;
+};
+
+// A folder of its own under the temporary folder, with everything in it removed at the end.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // Writes the bytes as the file `name` in the folder; its full path.
+    std::string Write(const std::string& name, std::string_view bytes) const;
+
+private:
+    std::filesystem::path m_path;
 };
 
 // A dialog of any template that logs every message the host delivers to it.

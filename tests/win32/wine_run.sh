@@ -2,8 +2,9 @@
 # Runs a Windows program under Wine on an X server of its own, and ends every process it
 # started, the prefix's wineserver included, so that nothing holds the caller's output open.
 #   wine_run.sh PREFIX PROGRAM.exe [ARGUMENT...]
-# Exits with the program's status. The prefix is wine_prefix.sh's; one program at a time
-# uses it (the tests hold a lock on it).
+#   wine_run.sh PREFIX --script SCRIPT [ARGUMENT...]   (SCRIPT starts the program itself)
+# Exits with the program's or the script's status. The prefix is wine_prefix.sh's; one program
+# at a time uses it (the tests hold a lock on it).
 set -uo pipefail
 prefix=$1
 shift
@@ -26,6 +27,11 @@ if ! read -r -t 60 display <"$work/display"; then
   exit 1
 fi
 export DISPLAY=:$display
-wine "$@"
+if [ "$1" = --script ]; then
+  shift
+  bash "$@"
+else
+  wine "$@"
+fi
 status=$?
 exit $status
