@@ -3,6 +3,7 @@
 #include "platform/bitmaps.h"
 
 #include "platform/handle_table_p.h"
+#include "platform/out_of_memory_p.h"
 #include "platform/resources.h"
 
 #include <memory>
@@ -31,11 +32,13 @@ HBITMAP LoadBitmapA(int resourceId)
     const platform::ImageResource* resource = platform::FindBitmapResource(resourceId);
     if (!resource)
         return nullptr;
-    std::optional<platform::Image> image = platform::DecodeBitmapFile(resource->bytes);
-    if (!image)
-        return nullptr;
-    return reinterpret_cast<HBITMAP>(
-        Bitmaps().Add(std::make_unique<const platform::Image>(std::move(*image))));
+    return platform::detail::FailureWhenOutOfMemory<HBITMAP>(nullptr, [&]() -> HBITMAP {
+        std::optional<platform::Image> image = platform::DecodeBitmapFile(resource->bytes);
+        if (!image)
+            return nullptr;
+        return reinterpret_cast<HBITMAP>(
+            Bitmaps().Add(std::make_unique<const platform::Image>(std::move(*image))));
+    });
 }
 
 BOOL DeleteObject(HBITMAP bitmap) { return Bitmaps().Remove(Value(bitmap)) ? TRUE : FALSE; }

@@ -6,7 +6,8 @@
 
 #include <cstddef>
 
-// A bitmap from the current resources; null when there is none or it does not decode.
+// A bitmap from the current resources; null when there is none, it does not decode or memory
+// runs out.
 HBITMAP LoadBitmapA(int resourceId);
 // Releases the bitmap; FALSE for a handle that is not a live bitmap.
 BOOL DeleteObject(HBITMAP bitmap);

@@ -4,6 +4,7 @@
 #include "platform/icons.h"
 
 #include "platform/handle_table_p.h"
+#include "platform/out_of_memory_p.h"
 #include "platform/resources.h"
 
 #include <algorithm>
@@ -45,24 +46,32 @@ HICON LoadIconA(int resourceId)
     const platform::ImageResource* resource = platform::FindIconResource(resourceId);
     if (!resource)
         return nullptr;
-    IconStore& store = Icons();
-    const std::pair key{resource->bytes.data(), resource->bytes.size()};
-    if (auto it = store.shared.find(key); it != store.shared.end()) {
-        const Icon* cached = store.table.Find(it->second);
-        if (cached && std::equal(cached->bytes.begin(), cached->bytes.end(), resource->bytes.begin(),
-                                 resource->bytes.end()))
-            return reinterpret_cast<HICON>(it->second);
-        store.shared.erase(it);
-    }
-    std::optional<platform::Image> image = platform::DecodeIconFile(resource->bytes);
-    if (!image)
-        return nullptr;
-    const std::uintptr_t handle =
-        store.table.Add(Icon{std::make_unique<const platform::Image>(std::move(*image)), key,
-                             {resource->bytes.begin(), resource->bytes.end()}});
-    if (handle)
-        store.shared[key] = handle;
-    return reinterpret_cast<HICON>(handle);
+    return platform::detail::FailureWhenOutOfMemory<HICON>(nullptr, [&]() -> HICON {
+        IconStore& store = Icons();
+        const std::pair key{resource->bytes.data(), resource->bytes.size()};
+        if (auto it = store.shared.find(key); it != store.shared.end()) {
+            const Icon* cached = store.table.Find(it->second);
+            if (cached && std::equal(cached->bytes.begin(), cached->bytes.end(), resource->bytes.begin(),
+                                     resource->bytes.end()))
+                return reinterpret_cast<HICON>(it->second);
+            store.shared.erase(it);
+        }
+        std::optional<platform::Image> image = platform::DecodeIconFile(resource->bytes);
+        if (!image)
+            return nullptr;
+        const std::uintptr_t handle =
+            store.table.Add(Icon{std::make_unique<const platform::Image>(std::move(*image)), key,
+                                 {resource->bytes.begin(), resource->bytes.end()}});
+        if (!handle)
+            return nullptr;
+        try {
+            store.shared[key] = handle;
+        } catch (const std::bad_alloc&) {
+            store.table.Remove(handle); // an icon nobody shares would be loaded twice
+            throw;
+        }
+        return reinterpret_cast<HICON>(handle);
+    });
 }
 
 BOOL DestroyIcon(HICON icon)

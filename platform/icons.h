@@ -5,7 +5,8 @@
 #include "platform/images.h"
 #include "platform/win_types.h"
 
-// An icon from the current resources; null when there is none or it does not decode.
+// An icon from the current resources; null when there is none, it does not decode or memory
+// runs out.
 HICON LoadIconA(int resourceId);
 // FALSE for a handle that is not a live icon.
 BOOL DestroyIcon(HICON icon);
