@@ -4,7 +4,8 @@
 #   check_install.sh install   BUILD PREFIX           cmake --install into PREFIX; the files are the listed ones
 #   check_install.sh desktop   PREFIX                 the desktop entry validates and names what is installed
 #   check_install.sh starts    PREFIX                 the installed program shows its window under Xvfb
-#   check_install.sh consumer  PREFIX WORK            another project builds against PREFIX and loads a file
+#   check_install.sh consumer  PREFIX WORK            another project builds against PREFIX, loads a file
+#                                                     and builds menus from it
 #   check_install.sh package   BUILD OUT              CPack makes the two .deb files
 #   check_install.sh debs      OUT                    their metadata and contents are right
 #   check_install.sh lintian   OUT                    lintian finds no error in them
@@ -12,6 +13,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cmake=${CMAKE_COMMAND:-cmake}
 cpack=${CPACK_COMMAND:-cpack}
+cxx=${CXX_COMPILER:-c++}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 need() { command -v "$1" >/dev/null || fail "$1 is not installed (bash tools/deps.sh test installs it)"; }
@@ -116,15 +118,25 @@ step_starts() {
 }
 
 step_consumer() {
-  local prefix=$1 work=$2
-  rm -rf "$work"
-  "$cmake" -S "$here/consumer" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >"$work.log" 2>&1 ||
-    { cat "$work.log"; fail "the consumer project does not configure against $prefix"; }
+  local prefix=$1 work=$2 header
+  rm -rf "$work" "$work.headers"
+  # Each installed header compiles alone from the installed include folder: none needs a header
+  # the package does not hold.
+  mkdir -p "$work.headers"
+  while IFS= read -r header; do
+    printf '#include "%s"\n' "$header" >"$work.headers/one.cpp"
+    "$cxx" -std=c++20 -fsyntax-only -I "$prefix/include/ostrel" "$work.headers/one.cpp" ||
+      fail "the installed $header does not compile on its own"
+  done < <(cd "$prefix/include/ostrel" && find . -name '*.h' | sed 's|^\./||' | sort)
+  "$cmake" -S "$here/consumer" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+    >"$work.log" 2>&1 || { cat "$work.log"; fail "the consumer project does not configure against $prefix"; }
   grep -q "OstrelMenu_DIR:PATH=$prefix/" "$work/CMakeCache.txt" || fail "find_package found OstrelMenu elsewhere than $prefix"
   "$cmake" --build "$work" >>"$work.log" 2>&1 || { cat "$work.log"; fail "the consumer project does not build"; }
-  "$work/menu_consumer" "$here/consumer/sample.dat" >"$work/out.txt" || fail "the consumer cannot load sample.dat"
-  diff -u "$here/consumer/sample.out" "$work/out.txt" || fail "the consumer read sample.dat otherwise"
-  echo "the consumer project built against $prefix and loaded sample.dat"
+  "$work/loader_consumer" "$here/consumer/sample.dat" >"$work/loader.txt" || fail "the loader alone cannot load sample.dat"
+  diff -u "$here/consumer/loader.out" "$work/loader.txt" || fail "the loader alone read sample.dat otherwise"
+  "$work/menu_consumer" "$here/consumer/sample.dat" >"$work/builder.txt" || fail "the builder's consumer failed"
+  diff -u "$here/consumer/builder.out" "$work/builder.txt" || fail "the builder's consumer saw other menus"
+  echo "the consumer project built against $prefix, loaded sample.dat and built its menus"
 }
 
 step_package() {
