@@ -143,8 +143,10 @@ set(uses_tests_check checker menu tests_menu ${tests_common})
 set(uses_tests_preview preview ${uses_tests_app} platform_qt tests_qt qt)
 # Hostile files go through the whole program, so their tests reach as far as the program's.
 set(uses_tests_hostile ${uses_tests_app} tests_app tests_menu)
-# Another project built against the installed CMake package: the menu core is all it gets.
-set(uses_install_consumer menu)
+# Another project built against the installed CMake package: the menu component, the platform's
+# menu model and resources the builder uses, and the program's resource set. Which headers of
+# those folders are installed, the install test checks with the compiler.
+set(uses_install_consumer menu platform res res_ids)
 # A test named *_qt_test.cpp shows its folder's subject through the Qt host.
 set(qt_tests_extra tests_qt platform_qt qt)
 set(uses_tests_builder_qt ${uses_tests_builder} tests_builder ${qt_tests_extra})

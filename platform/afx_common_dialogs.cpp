@@ -76,6 +76,9 @@ int ScreenLogPixelsY()
     return dpi > 0 ? dpi : 96;
 }
 
+// A host's page number or count in a WORD, held at its limits.
+WORD ToWord(int value) { return static_cast<WORD>(std::clamp(value, 0, 0xFFFF)); }
+
 std::array<COLORREF, 16>& SharedCustomColors()
 {
     static std::array<COLORREF, 16> colors = [] {
@@ -237,8 +240,11 @@ INT_PTR CPrintDialog::DoModal()
     request.copies = m_pd.nCopies;
     if (!host->PrintDialog(request))
         return IDCANCEL;
-    constexpr DWORD kRange = PD_SELECTION | PD_PAGENUMS;
+    constexpr DWORD kRange = PD_SELECTION | PD_PAGENUMS | PD_CURRENTPAGE;
     m_pd.Flags = (m_pd.Flags & ~kRange) | (request.chosenFlags & kRange);
+    m_pd.nFromPage = ToWord(request.fromPage);
+    m_pd.nToPage = ToWord(request.toPage);
+    m_pd.nCopies = ToWord(request.copies);
     return IDOK;
 }
 

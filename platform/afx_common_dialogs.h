@@ -172,7 +172,9 @@ public:
 
     PRINTDLG m_pd;
 
-    // On IDOK the range bits of m_pd.Flags (PD_SELECTION, PD_PAGENUMS) are the user's choice.
+    // On IDOK m_pd holds what the user chose: the range bits of Flags (PD_SELECTION,
+    // PD_PAGENUMS, PD_CURRENTPAGE), nFromPage, nToPage and nCopies. Numbers beyond a WORD are
+    // held at its limits. On IDCANCEL m_pd is left as it was.
     virtual INT_PTR DoModal();
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/bitmaps.h"
 
 #include "platform/handle_table_p.h"
+#include "platform/out_of_memory_p.h"
 #include "platform/resources.h"
 
 #include <memory>
@@ -36,16 +37,19 @@ HBITMAP LoadBitmapA(int resourceId)
     const platform::ImageResource* resource = platform::FindBitmapResource(resourceId);
     if (!resource)
         return nullptr;
-    std::optional<platform::Image> image = platform::DecodeBitmapFile(resource->bytes);
-    if (!image)
-        return nullptr;
-    Bitmap bitmap{std::make_unique<const platform::Image>(std::move(*image)), nullptr};
-    // A companion that is missing, broken or of another size leaves the bitmap as it is.
-    if (const platform::ImageResource* companion = platform::FindBitmapResource(resourceId + platform::kDoubleSizeOffset))
-        if (std::optional<platform::Image> doubled = platform::DecodeBitmapFile(companion->bytes))
-            if (platform::IsDoubleSize(*doubled, *bitmap.image))
-                bitmap.doubled = std::make_unique<const platform::Image>(std::move(*doubled));
-    return reinterpret_cast<HBITMAP>(Bitmaps().Add(std::move(bitmap)));
+    return platform::detail::FailureWhenOutOfMemory<HBITMAP>(nullptr, [&]() -> HBITMAP {
+        std::optional<platform::Image> image = platform::DecodeBitmapFile(resource->bytes);
+        if (!image)
+            return nullptr;
+        Bitmap bitmap{std::make_unique<const platform::Image>(std::move(*image)), nullptr};
+        // A companion that is missing, broken or of another size leaves the bitmap as it is.
+        if (const platform::ImageResource* companion =
+                platform::FindBitmapResource(resourceId + platform::kDoubleSizeOffset))
+            if (std::optional<platform::Image> doubled = platform::DecodeBitmapFile(companion->bytes))
+                if (platform::IsDoubleSize(*doubled, *bitmap.image))
+                    bitmap.doubled = std::make_unique<const platform::Image>(std::move(*doubled));
+        return reinterpret_cast<HBITMAP>(Bitmaps().Add(std::move(bitmap)));
+    });
 }
 
 BOOL DeleteObject(HBITMAP bitmap) { return Bitmaps().Remove(Value(bitmap)) ? TRUE : FALSE; }

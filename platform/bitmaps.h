@@ -6,8 +6,9 @@
 
 #include <cstddef>
 
-// A bitmap from the current resources; null when there is none or it does not decode. Its
-// companion drawn for twice the pixels (kDoubleSizeOffset) comes with it when there is one.
+// A bitmap from the current resources; null when there is none, it does not decode or memory
+// runs out. Its companion drawn for twice the pixels (kDoubleSizeOffset) comes with it when
+// there is one.
 HBITMAP LoadBitmapA(int resourceId);
 // Releases the bitmap; FALSE for a handle that is not a live bitmap.
 BOOL DeleteObject(HBITMAP bitmap);

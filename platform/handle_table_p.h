@@ -28,7 +28,8 @@ public:
     // The index field's capacity; a runaway caller is stopped here.
     static constexpr std::size_t kMaxSlots = (std::size_t{1} << 24) - 1;
 
-    // The new object's handle value; 0 when the table is full.
+    // The new object's handle value; 0 when the table is full. When memory runs out it throws
+    // std::bad_alloc and the table is as it was.
     std::uintptr_t Add(T value)
     {
         std::uint32_t index;
@@ -38,6 +39,10 @@ public:
         } else {
             if (m_slots.size() >= kMaxSlots)
                 return 0;
+            // The free list has room for every slot before the slot exists, so that freeing,
+            // which destroying a menu tree does many times over, never allocates.
+            if (m_free.capacity() <= m_slots.size())
+                m_free.reserve(2 * m_slots.size() + 1);
             index = static_cast<std::uint32_t>(m_slots.size());
             m_slots.emplace_back();
         }
@@ -55,7 +60,7 @@ public:
         return index ? &*m_slots[*index].value : nullptr;
     }
 
-    // Frees the slot; false when the handle is not live.
+    // Frees the slot; false when the handle is not live. Allocates nothing.
     bool Remove(std::uintptr_t handle)
     {
         const std::optional<std::uint32_t> index = Unpack(handle);

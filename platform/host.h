@@ -60,13 +60,16 @@ struct PrintDialogRequest {
     HWND owner = nullptr;
     DWORD flags = 0;                // PD_*
     bool setupOnly = false;
-    int fromPage = 0, toPage = 0, minPage = 0, maxPage = 0;
-    int copies = 1;
-    DWORD chosenFlags = 0;          // out: the range chosen: PD_SELECTION, PD_PAGENUMS, 0 for all
+    int fromPage = 0, toPage = 0;   // in and out: the page range shown, then the one chosen
+    int minPage = 0, maxPage = 0;
+    int copies = 1;                 // in and out
+    DWORD chosenFlags = 0;          // out: the range chosen: PD_SELECTION, PD_PAGENUMS,
+                                    // PD_CURRENTPAGE, or 0 for all pages
 };
 
 // Every method is called on the user-interface thread only, by the framework, through
-// CurrentHost(). Re-entry, as both hosts (the Qt host and the scripted one) follow it:
+// CurrentHost(). The rules of re-entry, which both hosts (the Qt host and the scripted one)
+// keep:
 // - Only the modal calls (RunModal, MessageBox, the common dialogs, TrackPopup) run a loop of
 //   their own. While one runs, the host may deliver messages to any live window: sent
 //   messages for what the person does (commands, clicks, paint), and the posted ones through
@@ -82,13 +85,17 @@ public:
 
     // ---- [SECTION] modal runs and popups
 
-    // Shows the dialog window (its record names its template; its menu bar and icons as the
-    // model has them) and sends it WM_INITDIALOG once its controls and menu bar exist; a
-    // nonzero answer gives the focus to its first control. Then runs until EndModal is called
-    // for it and returns the value given there; when WM_INITDIALOG already ended it, returns
-    // without showing the window. Messages posted to the window and not delivered by then may
-    // be dropped with it (the scripted host delivers them before it returns). -1 (Qt host) when the window is not a live record, its template is missing or the window
-    // is running already.
+    // Runs the dialog window modally and returns the result its EndModal gave.
+    // 1. Makes the window from the dialog template its record names, with the menu bar and
+    //    icons the model holds, then sends it WM_INITDIALOG. A nonzero answer gives the focus
+    //    to the first control.
+    // 2. Shows it and runs until EndModal is called for it. When the WM_INITDIALOG handler
+    //    called EndModal already, it returns at once and the window is never shown.
+    // 3. Messages posted to the window and still undelivered when the run ends may be dropped
+    //    with it; the scripted host delivers them before it returns.
+    // The Qt host returns -1 without showing anything when the window is not a live record,
+    // its template is missing, or the window is running already; the scripted host answers a
+    // dialog its script does not expect with IDCANCEL and fails the test.
     virtual INT_PTR RunModal(HWND dialog) = 0;
     // Ends the RunModal of that window, which returns once the current handler has returned.
     // The first call of a run decides its result; later ones, and calls for a window that is

@@ -4,6 +4,7 @@
 #include "platform/icons.h"
 
 #include "platform/handle_table_p.h"
+#include "platform/out_of_memory_p.h"
 #include "platform/resources.h"
 
 #include <algorithm>
@@ -60,29 +61,39 @@ HICON LoadIconA(int resourceId)
     const platform::ImageResource* resource = platform::FindIconResource(resourceId);
     if (!resource)
         return nullptr;
-    const platform::ImageResource* companion = platform::FindIconResource(resourceId + platform::kDoubleSizeOffset);
-    const Bytes companionBytes = companion ? companion->bytes : Bytes();
-    IconStore& store = Icons();
-    const Source key{{{resource->bytes.data(), resource->bytes.size()}, {companionBytes.data(), companionBytes.size()}}};
-    if (auto it = store.shared.find(key); it != store.shared.end()) {
-        const Icon* cached = store.table.Find(it->second);
-        if (cached && Same(cached->bytes, resource->bytes) && Same(cached->companionBytes, companionBytes))
-            return reinterpret_cast<HICON>(it->second);
-        store.shared.erase(it);
-    }
-    std::optional<platform::Image> image = platform::DecodeIconFile(resource->bytes);
-    if (!image)
-        return nullptr;
-    Icon icon{std::make_unique<const platform::Image>(std::move(*image)), nullptr, key,
-              {resource->bytes.begin(), resource->bytes.end()}, {companionBytes.begin(), companionBytes.end()}};
-    // A companion that is missing, broken or of another size leaves the icon as it is.
-    if (std::optional<platform::Image> doubled = platform::DecodeIconFile(companionBytes))
-        if (platform::IsDoubleSize(*doubled, *icon.image))
-            icon.doubled = std::make_unique<const platform::Image>(std::move(*doubled));
-    const std::uintptr_t handle = store.table.Add(std::move(icon));
-    if (handle)
-        store.shared[key] = handle;
-    return reinterpret_cast<HICON>(handle);
+    return platform::detail::FailureWhenOutOfMemory<HICON>(nullptr, [&]() -> HICON {
+        const platform::ImageResource* companion =
+            platform::FindIconResource(resourceId + platform::kDoubleSizeOffset);
+        const Bytes companionBytes = companion ? companion->bytes : Bytes();
+        IconStore& store = Icons();
+        const Source key{{{resource->bytes.data(), resource->bytes.size()},
+                          {companionBytes.data(), companionBytes.size()}}};
+        if (auto it = store.shared.find(key); it != store.shared.end()) {
+            const Icon* cached = store.table.Find(it->second);
+            if (cached && Same(cached->bytes, resource->bytes) && Same(cached->companionBytes, companionBytes))
+                return reinterpret_cast<HICON>(it->second);
+            store.shared.erase(it);
+        }
+        std::optional<platform::Image> image = platform::DecodeIconFile(resource->bytes);
+        if (!image)
+            return nullptr;
+        Icon icon{std::make_unique<const platform::Image>(std::move(*image)), nullptr, key,
+                  {resource->bytes.begin(), resource->bytes.end()}, {companionBytes.begin(), companionBytes.end()}};
+        // A companion that is missing, broken or of another size leaves the icon as it is.
+        if (std::optional<platform::Image> doubled = platform::DecodeIconFile(companionBytes))
+            if (platform::IsDoubleSize(*doubled, *icon.image))
+                icon.doubled = std::make_unique<const platform::Image>(std::move(*doubled));
+        const std::uintptr_t handle = store.table.Add(std::move(icon));
+        if (!handle)
+            return nullptr;
+        try {
+            store.shared[key] = handle;
+        } catch (const std::bad_alloc&) {
+            store.table.Remove(handle); // an icon nobody shares would be loaded twice
+            throw;
+        }
+        return reinterpret_cast<HICON>(handle);
+    });
 }
 
 BOOL DestroyIcon(HICON icon)

@@ -5,8 +5,9 @@
 #include "platform/images.h"
 #include "platform/win_types.h"
 
-// An icon from the current resources; null when there is none or it does not decode. Its
-// companion drawn for twice the pixels (kDoubleSizeOffset) comes with it when there is one.
+// An icon from the current resources; null when there is none, it does not decode or memory
+// runs out. Its companion drawn for twice the pixels (kDoubleSizeOffset) comes with it when
+// there is one.
 HICON LoadIconA(int resourceId);
 // FALSE for a handle that is not a live icon.
 BOOL DestroyIcon(HICON icon);

@@ -6,6 +6,7 @@
 
 #include "platform/bitmaps.h"
 #include "platform/handle_table_p.h"
+#include "platform/out_of_memory_p.h"
 #include "platform/resources.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 namespace {
 
+using platform::detail::FailureWhenOutOfMemory;
 using platform::detail::HandleKind;
 using platform::detail::HandleTable;
 
@@ -35,6 +37,8 @@ struct Menu {
     std::deque<Entry> entries;
     // One element per entry of another menu that names this one; duplicates allowed.
     std::vector<std::uintptr_t> holders;
+    // While its tree is destroyed: the menu the walk came down from.
+    std::uintptr_t destroyedFrom = 0;
 };
 
 // The flags an entry keeps; MF_BYPOSITION only says how the call addressed it.
@@ -90,7 +94,7 @@ struct Located {
 
 // Depth-first, in entry order, into nested popups, with an explicit stack so the depth of the
 // nesting never becomes the depth of the call stack. A popup reachable twice is searched once.
-std::optional<Located> FindByCommand(std::uintptr_t root, UINT command)
+std::optional<Located> SearchByCommand(std::uintptr_t root, UINT command)
 {
     struct Frame {
         std::uintptr_t menu;
@@ -123,6 +127,13 @@ std::optional<Located> FindByCommand(std::uintptr_t root, UINT command)
     return std::nullopt;
 }
 
+// Nothing is found when memory runs out on the way, so no caller has to care.
+std::optional<Located> FindByCommand(std::uintptr_t root, UINT command)
+{
+    return FailureWhenOutOfMemory<std::optional<Located>>(std::nullopt, [&] { return SearchByCommand(root, command); });
+}
+
+// Allocates nothing by position, and by command answers nothing when memory runs out.
 std::optional<Located> Locate(MenuHandle handle, UINT item, UINT flags)
 {
     Menu* menu = Find(handle);
@@ -176,24 +187,36 @@ bool WouldCycle(std::uintptr_t target, std::uintptr_t popup)
     return false;
 }
 
-// Destroys the menu and everything below it, one menu at a time.
+// Destroys the menu and everything below it, one menu at a time. It allocates nothing, so it
+// cannot fail half-way for want of memory: the way back up is kept in the menus on the path,
+// which are destroyed anyway. Holders that survive keep an entry naming a dead handle; nothing
+// to tell them.
 bool DestroyTree(std::uintptr_t root)
 {
-    if (!Menus().Find(root))
+    Menu* menu = Menus().Find(root);
+    if (!menu)
         return false;
-    std::vector<std::uintptr_t> pending{root};
-    while (!pending.empty()) {
-        const std::uintptr_t current = pending.back();
-        pending.pop_back();
-        Menu* menu = Menus().Find(current);
-        if (!menu)
-            continue; // reached twice, or already gone
-        // Holders that survive keep an entry naming a dead handle; nothing to tell them.
-        for (const Entry& entry : menu->entries) {
-            if (entry.flags & MF_POPUP)
-                pending.push_back(entry.popup);
+    menu->destroyedFrom = 0;
+    std::uintptr_t current = root;
+    while (current != 0) {
+        menu = Menus().Find(current);
+        // Entries go from the end until one holds a popup still alive, which is destroyed first.
+        // A popup reached twice is dead the second time.
+        std::uintptr_t below = 0;
+        while (below == 0 && !menu->entries.empty()) {
+            const Entry& last = menu->entries.back();
+            if ((last.flags & MF_POPUP) && Menus().Find(last.popup))
+                below = last.popup;
+            menu->entries.pop_back();
         }
+        if (below != 0) {
+            Menus().Find(below)->destroyedFrom = current;
+            current = below;
+            continue;
+        }
+        const std::uintptr_t up = menu->destroyedFrom;
         Menus().Remove(current);
+        current = up;
     }
     return true;
 }
@@ -214,8 +237,15 @@ bool IsLiveBitmapOrNull(HBITMAP bitmap) { return !bitmap || platform::ReadBitmap
 
 // ---- [SECTION] creation and ownership
 
-MenuHandle CreateMenu() { return NewMenu(true); }
-MenuHandle CreatePopupMenu() { return NewMenu(false); }
+MenuHandle CreateMenu()
+{
+    return FailureWhenOutOfMemory<MenuHandle>(nullptr, [] { return NewMenu(true); });
+}
+
+MenuHandle CreatePopupMenu()
+{
+    return FailureWhenOutOfMemory<MenuHandle>(nullptr, [] { return NewMenu(false); });
+}
 
 BOOL DestroyMenu(MenuHandle menu)
 {
@@ -232,43 +262,58 @@ BOOL IsMenu(MenuHandle menu) { return Find(menu) ? TRUE : FALSE; }
 
 BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text)
 {
-    std::uintptr_t target = Value(menu);
-    std::size_t index = 0;
-    if (flags & MF_BYPOSITION) {
-        Menu* found = Find(menu);
-        if (!found)
-            return FALSE;
-        index = std::min<std::size_t>(position, found->entries.size());
-    } else {
-        const std::optional<Located> at = FindByCommand(target, position);
-        if (!at)
-            return FALSE;
-        target = at->menuValue;
-        index = at->index;
-    }
-
-    Entry entry;
-    entry.flags = flags & kStoredFlags;
-    // A text entry without its text is a separator, as on the original platform.
-    const bool separator = (flags & MF_SEPARATOR) || (!(flags & (MF_POPUP | MF_BITMAP | MF_OWNERDRAW)) && !text);
-    if (separator) {
-        entry.flags = (entry.flags & ~(MF_POPUP | MF_CHECKED)) | MF_SEPARATOR;
-        entry.command = static_cast<UINT>(idOrPopup); // kept, though nothing can choose it
-    } else {
-        if (text)
-            entry.text = text;
-        if (flags & MF_POPUP) {
-            if (!Menus().Find(idOrPopup) || WouldCycle(target, idOrPopup))
+    return FailureWhenOutOfMemory(FALSE, [&]() -> BOOL {
+        std::uintptr_t target = Value(menu);
+        std::size_t index = 0;
+        if (flags & MF_BYPOSITION) {
+            Menu* found = Find(menu);
+            if (!found)
                 return FALSE;
-            entry.popup = idOrPopup;
-            Menus().Find(idOrPopup)->holders.push_back(target);
+            index = std::min<std::size_t>(position, found->entries.size());
         } else {
-            entry.command = static_cast<UINT>(idOrPopup);
+            const std::optional<Located> at = FindByCommand(target, position);
+            if (!at)
+                return FALSE;
+            target = at->menuValue;
+            index = at->index;
         }
-    }
-    Menu* holder = Menus().Find(target);
-    holder->entries.insert(holder->entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
-    return TRUE;
+
+        Entry entry;
+        entry.flags = flags & kStoredFlags;
+        Menu* popup = nullptr;
+        // A text entry without its text is a separator, as on the original platform.
+        const bool separator = (flags & MF_SEPARATOR) || (!(flags & (MF_POPUP | MF_BITMAP | MF_OWNERDRAW)) && !text);
+        if (separator) {
+            entry.flags = (entry.flags & ~(MF_POPUP | MF_CHECKED)) | MF_SEPARATOR;
+            entry.command = static_cast<UINT>(idOrPopup); // kept, though nothing can choose it
+        } else {
+            if (text)
+                entry.text = text;
+            if (flags & MF_POPUP) {
+                popup = Menus().Find(idOrPopup);
+                if (!popup || WouldCycle(target, idOrPopup))
+                    return FALSE;
+                entry.popup = idOrPopup;
+            } else {
+                entry.command = static_cast<UINT>(idOrPopup);
+            }
+        }
+        // Two changes that may each run out of memory: the entry goes in first (a deque insert
+        // changes nothing when it throws), and comes out again when the popup cannot note its
+        // new holder, so a failure leaves both menus as they were.
+        std::deque<Entry>& entries = Menus().Find(target)->entries;
+        const auto where = entries.begin() + static_cast<std::ptrdiff_t>(index);
+        const auto inserted = entries.insert(where, std::move(entry));
+        if (popup) {
+            try {
+                popup->holders.push_back(target);
+            } catch (const std::bad_alloc&) {
+                entries.erase(inserted);
+                return FALSE;
+            }
+        }
+        return TRUE;
+    });
 }
 
 BOOL AppendMenuA(MenuHandle menu, UINT flags, UINT_PTR idOrPopup, const char* text)
@@ -403,20 +448,18 @@ BOOL EnableMenuItem(MenuHandle menu, UINT item, UINT enable)
 
 // ---- [SECTION] menus from templates
 
-MenuHandle LoadMenuA(int resourceId)
+namespace {
+
+// Appends the template's entries to `bar`, popups and all; false when an entry could not be
+// made. Throws std::bad_alloc when memory runs out; `bar` then holds what was made so far.
+bool FillFromTemplate(MenuHandle bar, const platform::MenuTemplate& source)
 {
-    const platform::MenuTemplate* source = platform::FindMenuTemplate(resourceId);
-    if (!source)
-        return nullptr;
-    const MenuHandle bar = CreateMenu();
-    if (!bar)
-        return nullptr;
     // Each level is queued with the popup it fills, so nesting costs heap, not stack.
     struct Work {
         const std::vector<platform::MenuTemplateItem>* items;
         MenuHandle menu;
     };
-    std::vector<Work> pending{{&source->items, bar}};
+    std::vector<Work> pending{{&source.items, bar}};
     while (!pending.empty()) {
         const Work work = pending.back();
         pending.pop_back();
@@ -430,17 +473,32 @@ MenuHandle LoadMenuA(int resourceId)
                 ok = popup && AppendMenuA(work.menu, MF_POPUP | state, reinterpret_cast<UINT_PTR>(popup),
                                           item.text.c_str());
                 if (ok)
-                    pending.push_back({&item.children, popup});
+                    pending.push_back({&item.children, popup}); // once appended, the bar owns it
                 else if (popup)
                     DestroyMenu(popup);
             } else {
                 ok = AppendMenuA(work.menu, MF_STRING | state, item.command, item.text.c_str());
             }
-            if (!ok) {
-                DestroyMenu(bar);
-                return nullptr;
-            }
+            if (!ok)
+                return false;
         }
+    }
+    return true;
+}
+
+} // namespace
+
+MenuHandle LoadMenuA(int resourceId)
+{
+    const platform::MenuTemplate* source = platform::FindMenuTemplate(resourceId);
+    if (!source)
+        return nullptr;
+    const MenuHandle bar = CreateMenu();
+    if (!bar)
+        return nullptr;
+    if (!FailureWhenOutOfMemory(false, [&] { return FillFromTemplate(bar, *source); })) {
+        DestroyMenu(bar); // and every popup made so far with it
+        return nullptr;
     }
     return bar;
 }
@@ -457,14 +515,9 @@ std::optional<MenuEntry> ReadMenuEntry(MenuHandle menu, int position)
     if (!at)
         return std::nullopt;
     const Entry& entry = at->entry();
-    MenuEntry out;
-    out.flags = entry.flags;
-    out.command = entry.command;
-    out.popup = Handle(entry.popup);
-    out.text = entry.text;
-    out.uncheckedBitmap = entry.unchecked;
-    out.checkedBitmap = entry.checked;
-    return out;
+    return FailureWhenOutOfMemory<std::optional<MenuEntry>>(std::nullopt, [&] {
+        return MenuEntry{entry.flags, entry.command, Handle(entry.popup), entry.text, entry.unchecked, entry.checked};
+    });
 }
 
 bool IsMenuBar(MenuHandle menu)

@@ -1,7 +1,9 @@
 #pragma once
 // Win32-style menu functions over a plain-data menu model. Every call that takes a handle
 // first looks it up; a null, destroyed or made-up handle gives the failure result named on
-// the call and changes nothing.
+// the call and changes nothing. No call throws: one that runs out of memory gives its failure
+// result too and changes nothing (an entry searched by command is then not found). Destroying
+// and removing allocate nothing, so they never fail for want of memory.
 
 #include "platform/win_types.h"
 
@@ -11,7 +13,7 @@
 #include <vector>
 
 // ---- [SECTION] creation and ownership
-// A new, empty menu bar / popup; null only when no handle can be allocated.
+// A new, empty menu bar / popup; null only when no handle or memory can be had.
 MenuHandle CreateMenu();
 MenuHandle CreatePopupMenu();
 // Destroys the menu and every popup it holds at any depth (no recursion that follows the
@@ -64,7 +66,7 @@ BOOL EnableMenuItem(MenuHandle menu, UINT item, UINT enable);
 
 // ---- [SECTION] menus from templates
 // A new menu built from the menu template with that number, owned by the caller; null when the
-// current resources hold no such template.
+// current resources hold no such template or memory ran out (nothing is left behind).
 MenuHandle LoadMenuA(int resourceId);
 
 namespace platform {
@@ -84,6 +86,7 @@ struct MenuEntry {
     bool IsEnabled() const { return (flags & (MF_GRAYED | MF_DISABLED)) == 0; }
 };
 
+// Nullopt for a bad handle or position, or when memory runs out.
 std::optional<MenuEntry> ReadMenuEntry(MenuHandle menu, int position);
 // True for a menu bar made by CreateMenu or a template's top level, false for popups.
 bool IsMenuBar(MenuHandle menu);

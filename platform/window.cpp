@@ -6,6 +6,7 @@
 #include "platform/host.h"
 #include "platform/icons.h"
 #include "platform/menu.h"
+#include "platform/out_of_memory_p.h"
 #include "platform/window_p.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 namespace {
 
+using platform::detail::FailureWhenOutOfMemory;
 using platform::detail::HandleKind;
 using platform::detail::HandleTable;
 
@@ -70,7 +72,7 @@ HWND CreateWindowRecord(MessageTarget* target, DWORD style, int templateId)
     record.target = target;
     record.style = style;
     record.templateId = templateId;
-    return ToWindow(state().windows.Add(record));
+    return FailureWhenOutOfMemory<HWND>(nullptr, [&] { return ToWindow(state().windows.Add(record)); });
 }
 
 void DestroyWindowRecord(HWND window)
@@ -152,7 +154,12 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!platform::IsWindow(window))
         return FALSE;
-    state().posted.push_back({window, message, wParam, lParam});
+    const bool queued = FailureWhenOutOfMemory(false, [&] {
+        state().posted.push_back({window, message, wParam, lParam});
+        return true;
+    });
+    if (!queued)
+        return FALSE;
     if (platform::Host* host = platform::CurrentHost())
         host->MessagePosted();
     return TRUE;
@@ -277,7 +284,7 @@ HDC GetDC(HWND window)
 {
     if (window && !platform::IsWindow(window))
         return nullptr;
-    return ToDc(state().dcs.Add({window, false}));
+    return FailureWhenOutOfMemory<HDC>(nullptr, [&] { return ToDc(state().dcs.Add({window, false})); });
 }
 
 int ReleaseDC(HWND window, HDC dc)
@@ -296,7 +303,9 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint)
     *paint = PAINTSTRUCT{};
     if (!platform::IsWindow(window))
         return nullptr;
-    paint->hdc = ToDc(state().dcs.Add({window, true}));
+    paint->hdc = FailureWhenOutOfMemory<HDC>(nullptr, [&] { return ToDc(state().dcs.Add({window, true})); });
+    if (!paint->hdc)
+        return nullptr;
     GetClientRect(window, &paint->rcPaint);
     return paint->hdc;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The window table and Win32-style window, message and drawing functions. A window is a record
 // that routes messages to its target (a CWnd of the framework); hosts show it and answer the
-// geometry questions. Bad handles give the failure result named on the call.
+// geometry questions. Bad handles give the failure result named on the call, and so does memory
+// running out for a new window record, posted message or device context: no exception.
 
 #include "platform/win_types.h"
 

@@ -29,10 +29,16 @@ MenuHandle BuildSystemMenu(DWORD style)
         {SC_MINIMIZE, "Mi&nimize", (style & WS_MINIMIZEBOX) && !minimized},
         {SC_MAXIMIZE, "Ma&ximize", (style & WS_MAXIMIZEBOX) && !maximized},
     };
+    bool complete = true;
     for (const auto& entry : entries)
-        AppendMenuA(menu, MF_STRING | (entry.allowed ? MF_ENABLED : MF_GRAYED), entry.command, entry.text);
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, MF_STRING | MF_DEFAULT, SC_CLOSE, "&Close\tAlt+F4");
+        complete = complete && AppendMenuA(menu, MF_STRING | (entry.allowed ? MF_ENABLED : MF_GRAYED), entry.command, entry.text);
+    complete = complete && AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    complete = complete && AppendMenuA(menu, MF_STRING | MF_DEFAULT, SC_CLOSE, "&Close\tAlt+F4");
+    if (!complete) {
+        // Out of memory: none rather than a menu without Close; the next call tries again.
+        DestroyMenu(menu);
+        return nullptr;
+    }
     return menu;
 }
 

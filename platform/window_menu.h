@@ -6,7 +6,8 @@
 
 MenuHandle GetMenu(HWND window);
 BOOL SetMenu(HWND window, MenuHandle menu);
-// The window's own system menu; created on first use with the standard entries.
+// The window's own system menu; created on first use with the standard entries. Null when the
+// window has no system menu, or memory ran out making it (the next call tries again).
 MenuHandle GetSystemMenu(HWND window, BOOL revert);
 // Tells the host that the window's menu bar changed, so it is shown anew.
 BOOL DrawMenuBar(HWND window);

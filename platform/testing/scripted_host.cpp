@@ -119,6 +119,11 @@ ScriptedHost& ScriptedHost::ExpectPrintDialog(bool confirm, Where where)
     return Expect({.kind = ModalKind::PrintDialog, .confirm = confirm, .where = where});
 }
 
+ScriptedHost& ScriptedHost::ExpectPrintDialog(PrintChoice choice, Where where)
+{
+    return Expect({.kind = ModalKind::PrintDialog, .print = choice, .where = where});
+}
+
 ScriptedHost& ScriptedHost::ExpectPopup(UINT command, Where where)
 {
     return Expect({.kind = ModalKind::Popup, .command = command, .where = where});
@@ -274,7 +279,14 @@ bool ScriptedHost::PrintDialog(PrintDialogRequest& request)
     std::optional<Expectation> e = Take(ModalKind::PrintDialog, "print dialog");
     if (!e || !e->confirm)
         return false;
-    request.chosenFlags = request.flags & (PD_SELECTION | PD_PAGENUMS);
+    if (e->print) {
+        request.chosenFlags = e->print->range;
+        request.fromPage = e->print->fromPage;
+        request.toPage = e->print->toPage;
+        request.copies = e->print->copies;
+    } else {
+        request.chosenFlags = request.flags & (PD_SELECTION | PD_PAGENUMS | PD_CURRENTPAGE);
+    }
     printDialogs.back().chosenFlags = request.chosenFlags;
     return true;
 }

@@ -37,6 +37,14 @@ LRESULT SendRightClick(HWND window, int x, int y);
 bool ChooseFromMenuBar(HWND window, UINT command,
                        std::source_location where = std::source_location::current());
 
+// What the scripted person chooses in a print dialog.
+struct PrintChoice {
+    DWORD range = PD_ALLPAGES; // PD_SELECTION, PD_PAGENUMS, PD_CURRENTPAGE or PD_ALLPAGES
+    int fromPage = 0;
+    int toPage = 0;
+    int copies = 1;
+};
+
 // ---- [SECTION] the host
 enum class ModalKind { Dialog, MessageBox, FileDialog, ColorDialog, FontDialog, PrintDialog, Popup };
 const char* ModalKindName(ModalKind kind);
@@ -73,8 +81,10 @@ public:
                                     Where where = Where::current());
     // Confirmed with the initial face and size.
     ScriptedHost& ExpectFontDialog(bool confirm = true, Where where = Where::current());
-    // Confirmed with the range the request preselected.
+    // Confirmed with the range, pages and copies the request preselected.
     ScriptedHost& ExpectPrintDialog(bool confirm = true, Where where = Where::current());
+    // Confirmed with that choice.
+    ScriptedHost& ExpectPrintDialog(PrintChoice choice, Where where = Where::current());
     // Shows the popup and chooses `command` (it must be an enabled entry of the popup), or
     // dismisses it with 0. An unexpected popup is not shown.
     ScriptedHost& ExpectPopup(UINT command, Where where = Where::current());
@@ -165,6 +175,7 @@ private:
         bool confirm = true;
         std::string path{};
         std::optional<COLORREF> color{};
+        std::optional<PrintChoice> print{};
         UINT command = 0;
         std::source_location where{};
     };

@@ -4,7 +4,8 @@
 #   check_install.sh install   BUILD PREFIX           cmake --install into PREFIX; the files are the listed ones
 #   check_install.sh desktop   PREFIX                 the desktop entry validates and names what is installed
 #   check_install.sh starts    PREFIX                 the installed program shows its window under Xvfb
-#   check_install.sh consumer  PREFIX WORK            another project builds against PREFIX and loads a file
+#   check_install.sh consumer  PREFIX WORK            another project builds against PREFIX, loads a file
+#                                                     and builds menus from it
 #   check_install.sh package   BUILD OUT              CPack makes the two .deb files
 #   check_install.sh debs      OUT                    their metadata and contents are right
 #   check_install.sh lintian   OUT                    lintian finds no error in them
@@ -12,6 +13,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 cmake=${CMAKE_COMMAND:-cmake}
 cpack=${CPACK_COMMAND:-cpack}
+cxx=${CXX_COMPILER:-c++}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 need() { command -v "$1" >/dev/null || fail "$1 is not installed (bash tools/deps.sh test installs it)"; }
@@ -45,18 +47,19 @@ step_install() {
   local build=$1 prefix=$2
   rm -rf "$prefix"
   "$cmake" --install "$build" --prefix "$prefix" >/dev/null
+  local kind text
   (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||') |
     same_files "$(patterns "$here/runtime.files" "$here/development.files")" "the prefix"
   for program in ostrel-demo ostrel-preview ostrel-check; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
   done
   for size in 16 24 32 48 64 128 256; do
-    file "$prefix/share/icons/hicolor/${size}x${size}/apps/ostrel-demo.png" | grep -q "PNG image data, $size x $size" ||
-      fail "the ${size}x${size} icon is no $size-pixel PNG"
+    kind=$(file "$prefix/share/icons/hicolor/${size}x${size}/apps/ostrel-demo.png")
+    [[ $kind == *"PNG image data, $size x $size"* ]] || fail "the ${size}x${size} icon is no $size-pixel PNG"
   done
   for page in ostrel-demo ostrel-check ostrel-preview; do
-    zcat "$prefix/share/man/man1/$page.1.gz" | grep -q "^\.TH $(echo "$page" | tr a-z A-Z) 1" ||
-      fail "the manual page of $page does not read as one"
+    text=$(zcat "$prefix/share/man/man1/$page.1.gz")
+    grep -q "^\.TH ${page^^} 1" <<<"$text" || fail "the manual page of $page does not read as one"
   done
   # The installed checker reads the installed examples (tour.dat warns of its unknown function).
   local report status=0
@@ -80,40 +83,60 @@ step_desktop() {
 
 step_starts() {
   local prefix=$1
-  need xvfb-run
+  need Xvfb
   need xwininfo
-  local runtime
-  runtime=$(mktemp -d)
-  trap 'rm -rf "$runtime"' RETURN
+  local display
+  # Not local: the exit trap reads them after the function has returned.
+  scratch=$(mktemp -d)
+  # The server picks a free display itself and names it once it is ready (-displayfd): a display
+  # number guessed from lock files would race with other X servers started meanwhile.
+  mkfifo "$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>"$scratch/xvfb.log" &
+  xvfb=$!
+  # On exit, not return: fail exits, and a server left behind would hold CTest's output open.
+  trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
+  read -r -t 60 display <"$scratch/display" || true
+  [ -n "$display" ] || { cat "$scratch/xvfb.log" >&2; fail "Xvfb did not start"; }
+  mkdir "$scratch/runtime"
   # The program on a real (virtual) X display, not the offscreen platform the tests use.
-  env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" \
-    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-      "$1" 2>/dev/null & pid=$!
-      for _ in $(seq 100); do
-        info=$(xwininfo -name OstrelDemo 2>/dev/null || true)
-        if grep -q "Map State: IsViewable" <<<"$info"; then
-          geometry=$(sed -n "s/^ *-geometry //p" <<<"$info")
-          kill "$pid"; wait "$pid" 2>/dev/null
-          echo "the window \"OstrelDemo\" is shown at $geometry"
-          exit 0
-        fi
-        kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended without a window" >&2; exit 1; }
-        sleep 0.2
-      done
-      kill "$pid"; echo "FAIL: no window \"OstrelDemo\" within 20 seconds" >&2; exit 1
-    ' starts "$prefix/bin/ostrel-demo"
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=":$display" XDG_RUNTIME_DIR="$scratch/runtime" bash -c '
+    "$1" 2>/dev/null & pid=$!
+    # Polled: nothing tells a shell when a window is mapped.
+    for _ in $(seq 300); do
+      info=$(xwininfo -name OstrelDemo 2>/dev/null || true)
+      if [[ $info == *"Map State: IsViewable"* ]]; then
+        geometry=$(sed -n "s/^ *-geometry //p" <<<"$info")
+        kill "$pid"; wait "$pid" 2>/dev/null
+        echo "the window \"OstrelDemo\" is shown at $geometry"
+        exit 0
+      fi
+      kill -0 "$pid" 2>/dev/null || { echo "FAIL: the program ended without a window" >&2; exit 1; }
+      sleep 0.2
+    done
+    kill "$pid"; echo "FAIL: no window \"OstrelDemo\" within a minute" >&2; exit 1
+  ' starts "$prefix/bin/ostrel-demo"
 }
 
 step_consumer() {
-  local prefix=$1 work=$2
-  rm -rf "$work"
-  "$cmake" -S "$here/consumer" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >"$work.log" 2>&1 ||
-    { cat "$work.log"; fail "the consumer project does not configure against $prefix"; }
+  local prefix=$1 work=$2 header
+  rm -rf "$work" "$work.headers"
+  # Each installed header compiles alone from the installed include folder: none needs a header
+  # the package does not hold.
+  mkdir -p "$work.headers"
+  while IFS= read -r header; do
+    printf '#include "%s"\n' "$header" >"$work.headers/one.cpp"
+    "$cxx" -std=c++20 -fsyntax-only -I "$prefix/include/ostrel" "$work.headers/one.cpp" ||
+      fail "the installed $header does not compile on its own"
+  done < <(cd "$prefix/include/ostrel" && find . -name '*.h' | sed 's|^\./||' | sort)
+  "$cmake" -S "$here/consumer" -B "$work" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+    >"$work.log" 2>&1 || { cat "$work.log"; fail "the consumer project does not configure against $prefix"; }
   grep -q "OstrelMenu_DIR:PATH=$prefix/" "$work/CMakeCache.txt" || fail "find_package found OstrelMenu elsewhere than $prefix"
   "$cmake" --build "$work" >>"$work.log" 2>&1 || { cat "$work.log"; fail "the consumer project does not build"; }
-  "$work/menu_consumer" "$here/consumer/sample.dat" >"$work/out.txt" || fail "the consumer cannot load sample.dat"
-  diff -u "$here/consumer/sample.out" "$work/out.txt" || fail "the consumer read sample.dat otherwise"
-  echo "the consumer project built against $prefix and loaded sample.dat"
+  "$work/loader_consumer" "$here/consumer/sample.dat" >"$work/loader.txt" || fail "the loader alone cannot load sample.dat"
+  diff -u "$here/consumer/loader.out" "$work/loader.txt" || fail "the loader alone read sample.dat otherwise"
+  "$work/menu_consumer" "$here/consumer/sample.dat" >"$work/builder.txt" || fail "the builder's consumer failed"
+  diff -u "$here/consumer/builder.out" "$work/builder.txt" || fail "the builder's consumer saw other menus"
+  echo "the consumer project built against $prefix, loaded sample.dat and built its menus"
 }
 
 step_package() {
@@ -128,7 +151,7 @@ step_package() {
 field() { dpkg-deb -f "$1" "$2"; }
 
 step_debs() {
-  local out=$1 version
+  local out=$1 version description maintainer
   version=$(sed -n 's/^project(OstrelDemo VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
   local demo=$out/ostrel-demo_${version}_$(dpkg --print-architecture).deb
   local dev=$out/libostrelmenu-dev_${version}_$(dpkg --print-architecture).deb
@@ -139,10 +162,11 @@ step_debs() {
   [ "$(field "$dev" Package)" = libostrelmenu-dev ] || fail "the component's package is not called libostrelmenu-dev"
   for deb in "$demo" "$dev"; do
     [ "$(field "$deb" Version)" = "$version" ] || fail "$(basename "$deb") has version $(field "$deb" Version)"
-    # Read whole: with pipefail, a reader that stops early fails the pipe now and then.
-    [ -n "$(field "$deb" Description | sed -n 1p)" ] || fail "$(basename "$deb") has no synopsis"
-    [ "$(field "$deb" Description | wc -l)" -gt 3 ] || fail "$(basename "$deb") has no long description"
-    field "$deb" Maintainer | grep -q '<.*@.*>' || fail "$(basename "$deb") names no maintainer address"
+    description=$(field "$deb" Description)
+    [ -n "${description%%$'\n'*}" ] || fail "$(basename "$deb") has no synopsis"
+    [ "$(wc -l <<<"$description")" -gt 3 ] || fail "$(basename "$deb") has no long description"
+    maintainer=$(field "$deb" Maintainer)
+    [[ $maintainer == *"<"*"@"*">"* ]] || fail "$(basename "$deb") names no maintainer address"
   done
   # The libraries it links, as dpkg-shlibdeps found them.
   local depends

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -273,6 +274,52 @@ TEST(PrintDialog, FlagsAreTakenAsGiven)
     CPrintDialog defaults(FALSE);
     EXPECT_EQ(defaults.m_pd.Flags, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
                                        PD_HIDEPRINTTOFILE | PD_NOSELECTION);
+}
+
+TEST(PrintDialog, TheChosenRangePagesAndCopiesComeBack)
+{
+    using platform::testing::PrintChoice;
+    struct Case {
+        int line;
+        const char* name;
+        std::optional<PrintChoice> choice; // none: cancelled
+        DWORD flags;                       // m_pd.Flags afterwards
+        WORD fromPage, toPage, copies;     // m_pd's afterwards
+    };
+    // The program asks for the selection, pages 2 to 9 of 1 to 20, and 2 copies.
+    constexpr DWORD kAsked = PD_USEDEVMODECOPIES | PD_SELECTION;
+    const Case cases[] = {
+        {__LINE__, "pages 3 to 5, 4 copies", PrintChoice{PD_PAGENUMS, 3, 5, 4}, PD_USEDEVMODECOPIES | PD_PAGENUMS, 3, 5, 4},
+        {__LINE__, "the current page", PrintChoice{PD_CURRENTPAGE, 7, 7, 1}, PD_USEDEVMODECOPIES | PD_CURRENTPAGE, 7, 7, 1},
+        {__LINE__, "all pages", PrintChoice{PD_ALLPAGES, 1, 20, 2}, PD_USEDEVMODECOPIES, 1, 20, 2},
+        {__LINE__, "the selection", PrintChoice{PD_SELECTION, 2, 9, 2}, kAsked, 2, 9, 2},
+        {__LINE__, "numbers beyond a WORD", PrintChoice{PD_PAGENUMS, -1, 70000, 65536}, PD_USEDEVMODECOPIES | PD_PAGENUMS,
+         0, 0xFFFF, 0xFFFF},
+        {__LINE__, "cancelled", std::nullopt, kAsked, 2, 9, 2},
+    };
+    for (const Case& c : cases) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
+        ScriptedHost host;
+        if (c.choice)
+            host.ExpectPrintDialog(*c.choice);
+        else
+            host.ExpectPrintDialog(false);
+        CPrintDialog dialog(FALSE, kAsked);
+        dialog.m_pd.nFromPage = 2;
+        dialog.m_pd.nToPage = 9;
+        dialog.m_pd.nMinPage = 1;
+        dialog.m_pd.nMaxPage = 20;
+        dialog.m_pd.nCopies = 2;
+        EXPECT_EQ(dialog.DoModal(), c.choice ? IDOK : IDCANCEL);
+        ASSERT_EQ(host.printDialogs.size(), 1u);
+        const platform::PrintDialogRequest& shown = host.printDialogs[0];
+        EXPECT_EQ(std::vector({shown.fromPage, shown.toPage, shown.minPage, shown.maxPage, shown.copies}),
+                  std::vector({2, 9, 1, 20, 2}));
+        EXPECT_EQ(dialog.m_pd.Flags, c.flags);
+        EXPECT_EQ(std::vector({dialog.m_pd.nFromPage, dialog.m_pd.nToPage, dialog.m_pd.nCopies}),
+                  std::vector({c.fromPage, c.toPage, c.copies}));
+        EXPECT_EQ(std::vector({dialog.m_pd.nMinPage, dialog.m_pd.nMaxPage}), std::vector<WORD>({1, 20}));
+    }
 }
 
 // ---- [SECTION] without a host
