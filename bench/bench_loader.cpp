@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/generated_menus.h"
+#include "menu/config_format_p.h"
 #include "menu/config_menu.h"
 #include "menu/load_observer.h"
 #include "menu/tree_dump.h"
@@ -70,11 +71,12 @@ std::size_t ReadAndCountLines(const std::string& path)
 
 // ---- [SECTION] the baseline: a getline loader of the same tree
 
-// The loader anyone would write first: std::getline from a std::ifstream, each rule of the
-// format a find in its order, and the nodes with their strings as Load makes them. The
-// generated files hold no line longer than the program reads, so it need not cut lines.
+// The loader anyone would write first: std::getline from a std::ifstream, the rules of the
+// format tried in their order each with a find, and the nodes with their strings as Load makes
+// them. The generated files hold no line longer than the program reads, so it need not cut lines.
 bool GetlineLoad(const std::string& path, CMenuBranch& root, std::int32_t& nLastId)
 {
+    using namespace ostrel::menu_format;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -89,47 +91,52 @@ bool GetlineLoad(const std::string& path, CMenuBranch& root, std::int32_t& nLast
         }
         return static_cast<bool>(std::getline(in, line));
     };
-    auto valueFrom = [&](std::size_t nStart) {
-        const std::size_t nEnd = line.ends_with('\r') ? line.size() - 1 : line.size();
-        return nStart < nEnd ? line.substr(nStart, nEnd - nStart) : std::string();
+    auto role = [&] {
+        for (const Keyword& rule : LINE_RULES) {
+            if (line.find(rule.text) != npos)
+                return rule.role;
+        }
+        return LineRole::Unrecognised;
     };
-    auto valueAfter = [&](std::size_t nAt, std::string_view keyword) { return valueFrom(nAt + keyword.size() + 1); };
     while (next()) {
         CMenuBranch& branch = *open.back();
-        if (line.find("//") != npos || line.find('#') != npos)
-            continue;
-        if (line.find("SEPARATOR") != npos) {
+        switch (role()) {
+        case LineRole::Separator: {
             auto pSeparator = std::make_unique<CMenuNode>();
             pSeparator->m_nType = NODE_SEPARATOR;
             branch.m_children.push_back(std::move(pSeparator));
-        } else if (line.find("BEGIN_BRANCH") != npos) {
+            break;
+        }
+        case LineRole::BeginBranch: {
             if (!next())
-                break;
+                return true;
             auto pBranch = std::make_unique<CMenuBranch>();
-            if (const std::size_t nAt = line.find("BRANCH_NAME"); nAt != npos)
-                pBranch->SetName(valueAfter(nAt, "BRANCH_NAME"));
+            if (const std::size_t nAt = line.find(BRANCH_NAME.text); nAt != npos)
+                pBranch->SetName(std::string(ValueAfter(line, nAt, BRANCH_NAME.text)));
             else
                 bKept = true;
             open.push_back(pBranch.get());
             branch.m_children.push_back(std::move(pBranch));
-        } else if (line.find("END_BRANCH") != npos) {
+            break;
+        }
+        case LineRole::EndBranch:
             if (open.size() > 1)
                 open.pop_back();
-        } else if (line.find("ITEM") != npos) {
+            break;
+        case LineRole::Item: {
             auto pItem = std::make_unique<CMenuNode>();
-            const std::size_t nSpace = line.find(' ');
-            pItem->SetName(valueFrom(nSpace == npos ? 0 : nSpace + 1));
+            pItem->SetName(std::string(ItemName(line)));
             if (next()) {
                 bool bLookForFunction = true;
-                if (const std::size_t nAt = line.find("COMMENT"); nAt != npos) {
-                    pItem->SetComment(valueAfter(nAt, "COMMENT"));
+                if (const std::size_t nAt = line.find(COMMENT.text); nAt != npos) {
+                    pItem->SetComment(std::string(ValueAfter(line, nAt, COMMENT.text)));
                     bLookForFunction = next();
                 }
                 if (bLookForFunction) {
-                    if (const std::size_t nAt = line.find("FUNCTION"); nAt != npos) {
-                        std::string function = valueAfter(nAt, "FUNCTION");
+                    if (const std::size_t nAt = line.find(FUNCTION.text); nAt != npos) {
+                        std::string function(ValueAfter(line, nAt, FUNCTION.text));
                         for (char& c : function)
-                            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+                            c = FunctionChar(c);
                         pItem->SetFunction(std::move(function));
                     } else {
                         bKept = true;
@@ -138,6 +145,9 @@ bool GetlineLoad(const std::string& path, CMenuBranch& root, std::int32_t& nLast
             }
             pItem->m_nId = ++nLastId;
             branch.m_children.push_back(std::move(pItem));
+            break;
+        }
+        default: break;
         }
     }
     return true;
