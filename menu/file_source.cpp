@@ -23,6 +23,15 @@
 
 namespace ostrel::menu_detail {
 
+FileSource::FileSource(const std::string& strPath)
+{
+    // A path with a NUL in it would silently name a different file.
+    if (strPath.find('\0') != std::string::npos)
+        m_failure = LoadFailure::BadPath;
+    else
+        Open(strPath);
+}
+
 #ifdef _WIN32
 
 // ---- [SECTION] Windows
@@ -44,13 +53,8 @@ LoadFailure WhyNotOpened(DWORD nError)
 
 } // namespace
 
-FileSource::FileSource(const std::string& strPath)
+void FileSource::Open(const std::string& strPath)
 {
-    // A path with a NUL in it would silently name a different file.
-    if (strPath.find('\0') != std::string::npos) {
-        m_failure = LoadFailure::BadPath;
-        return;
-    }
     // A folder cannot be opened without backup semantics, which would hide why.
     const DWORD nAttributes = ::GetFileAttributesA(strPath.c_str());
     if (nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -132,13 +136,8 @@ LoadFailure WhyNotOpened(int nError)
 
 } // namespace
 
-FileSource::FileSource(const std::string& strPath)
+void FileSource::Open(const std::string& strPath)
 {
-    // A path with a NUL in it would silently name a different file.
-    if (strPath.find('\0') != std::string::npos) {
-        m_failure = LoadFailure::BadPath;
-        return;
-    }
     // Opening a folder succeeds, and a fifo or device could block or never end: neither is
     // opened at all.
     std::error_code ec;

@@ -29,6 +29,9 @@ public:
     std::size_t Read(char* pBuffer, std::size_t nBytes);
 
 private:
+    // Opens a path without NUL bytes, setting m_bOpen, or m_failure.
+    void Open(const std::string& strPath);
+
 #ifdef _WIN32
     void* m_hFile = nullptr;
 #else
