@@ -1,5 +1,9 @@
 // CConfigMenu::Load and the statement reader behind it.
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -26,9 +30,11 @@ using ostrel::menu_detail::FileSource;
 
 // ---- [SECTION] what a line is
 
+// Whether keyword, whose first byte is the line's at nPos, stands there. The second byte is
+// looked at first: most bytes a keyword begins with begin an ordinary word.
 bool KeywordAt(std::string_view line, std::size_t nPos, std::string_view keyword)
 {
-    return line.size() - nPos >= keyword.size() &&
+    return line.size() - nPos >= keyword.size() && (keyword.size() == 1 || line[nPos + 1] == keyword[1]) &&
            std::memcmp(line.data() + nPos, keyword.data(), keyword.size()) == 0;
 }
 
@@ -42,6 +48,30 @@ constexpr std::array<RuleSet, 256> RULES_STARTING_WITH = [] {
     return starts;
 }();
 
+#if defined(__SSE2__)
+// The bytes a keyword can begin with, each once.
+constexpr std::size_t START_BYTE_COUNT = static_cast<std::size_t>(
+    std::count_if(RULES_STARTING_WITH.begin(), RULES_STARTING_WITH.end(), [](RuleSet rules) { return rules != 0; }));
+constexpr std::array<char, START_BYTE_COUNT> START_BYTES = [] {
+    std::array<char, START_BYTE_COUNT> bytes{};
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < RULES_STARTING_WITH.size(); ++c) {
+        if (RULES_STARTING_WITH[c] != 0)
+            bytes[n++] = static_cast<char>(c);
+    }
+    return bytes;
+}();
+
+// One bit for each of the sixteen bytes at p that a keyword can begin with.
+template <std::size_t... N>
+unsigned StartsAmong16(const unsigned char* p, std::index_sequence<N...>)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i starts = (_mm_cmpeq_epi8(bytes, _mm_set1_epi8(START_BYTES[N])) | ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(starts));
+}
+#endif
+
 // The role of the first rule the line matches. One pass over the line looks for every keyword
 // at once, only where one can begin, and only for rules that would still outrank the best one
 // found so far. An END_BRANCH is told apart as stray or closing by the reader.
@@ -50,17 +80,40 @@ LineRole Classify(std::string_view line)
     std::size_t nBest = LINE_RULES.size();
     unsigned wanted = (1u << LINE_RULES.size()) - 1;
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    const std::size_t n = line.size();
+    // Tries the wanted rules whose keyword can begin at i; true once the first rule matched,
+    // which nothing outranks.
+    auto decidedAt = [&](std::size_t i) {
         for (unsigned candidates = RULES_STARTING_WITH[p[i]] & wanted; candidates != 0; candidates &= candidates - 1) {
             const auto nRule = static_cast<std::size_t>(std::countr_zero(candidates));
             if (KeywordAt(line, i, LINE_RULES[nRule].text)) {
                 nBest = nRule;
                 wanted = (1u << nRule) - 1;
                 if (wanted == 0)
-                    return LINE_RULES[0].role; // nothing outranks it
+                    return true;
                 candidates &= wanted;
             }
         }
+        return false;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes are looked at together where the processor can; the last sixteen of the
+    // line may overlap bytes already seen.
+    if (n >= 16) {
+        for (; i < n; i += 16) {
+            const std::size_t nFrom = std::min(i, n - 16);
+            unsigned starts = StartsAmong16(p + nFrom, std::make_index_sequence<START_BYTE_COUNT>()) >> (i - nFrom);
+            for (; starts != 0; starts &= starts - 1) {
+                if (decidedAt(i + static_cast<std::size_t>(std::countr_zero(starts))))
+                    return LINE_RULES[0].role;
+            }
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (decidedAt(i))
+            return LINE_RULES[0].role;
     }
     return nBest < LINE_RULES.size() ? LINE_RULES[nBest].role : LineRole::Unrecognised;
 }
