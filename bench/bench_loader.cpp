@@ -352,6 +352,8 @@ void BM_GetlineLoad(benchmark::State& state, GeneratedMenu generated)
     for (auto _ : state) {
         CMenuBranch root;
         std::int32_t nLastId = -1;
+        // As BM_Load does before each load, so that both start from the same caches.
+        benchmark::DoNotOptimize(ReadAndCountLines(path));
         const auto t0 = Clock::now();
         if (!GetlineLoad(path, root, nLastId))
             state.SkipWithError("the generated file did not load");
