@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <random>
 #include <string_view>
+#include <vector>
+
+#include "common/program_facts.h"
 
 namespace bench {
 
@@ -18,10 +21,35 @@ namespace {
 
 // ---- [SECTION] varied texts
 
-// The seven functions with an action, some of them in lower or mixed case, and nine without one.
-constexpr std::array<std::string_view, 16> VARIED_FUNCTIONS = {
-    "AUTHORS",   "FILE_OPEN", "MESSAGE_BOX", "NONE",    "ON_PRINT", "PICK_COLOR", "SHOW_FONT",     "message_box",
-    "file_open", "Show_Font", "ZOOM",        "SAVE_AS", "help",     "EXIT",       "PRINT_PREVIEW", "undo"};
+// The seven functions with an action, three of them again in lower or mixed case, and six
+// without one, two of those in lower case.
+std::vector<std::string> VariedFunctions()
+{
+    auto lower = [](std::string_view keyword) {
+        std::string text(keyword);
+        for (char& c : text)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return text;
+    };
+    auto titled = [&](std::string_view keyword) {
+        std::string text = lower(keyword);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if ((i == 0 || text[i - 1] == '_') && text[i] >= 'a' && text[i] <= 'z')
+                text[i] = static_cast<char>(text[i] - 'a' + 'A');
+        }
+        return text;
+    };
+    std::vector<std::string> functions;
+    for (const ostrel::ItemFunction& known : ostrel::ITEM_FUNCTIONS)
+        functions.emplace_back(known.keyword);
+    const auto& known = ostrel::ITEM_FUNCTIONS;
+    functions.push_back(lower(known[2].keyword));
+    functions.push_back(lower(known[1].keyword));
+    functions.push_back(titled(known[6].keyword));
+    for (const char* szUnknown : {"ZOOM", "SAVE_AS", "help", "EXIT", "PRINT_PREVIEW", "undo"})
+        functions.emplace_back(szUnknown);
+    return functions;
+}
 
 constexpr std::array<std::string_view, 32> VOCABULARY = {
     "open",    "the",      "file",   "recent",  "colour", "of",     "print",    "page",
@@ -56,6 +84,7 @@ private:
 
 std::string VariedText(int nItems)
 {
+    const std::vector<std::string> functions = VariedFunctions();
     Draws draws;
     std::string text = "// generated menu of varied texts\n";
     text.reserve(static_cast<std::size_t>(nItems) * 100 + 64);
@@ -65,7 +94,7 @@ std::string VariedText(int nItems)
         text += "ITEM " + draws.Text(5, 40) + "\n";
         text += "COMMENT " + draws.Text(10, 80) + "\n";
         text += "FUNCTION ";
-        text += VARIED_FUNCTIONS[draws.Below(VARIED_FUNCTIONS.size())];
+        text += functions[draws.Below(functions.size())];
         text += "\n";
     }
     return text;
