@@ -18,7 +18,9 @@ endif()
 # unknown until it gets a rule. Empty when no rule covers the path.
 function(zone_of path out)
   set(zone "")
-  if(path STREQUAL "menu/config_menu_builder.cpp")
+  if(path MATCHES "^common/[^/]+$")
+    set(zone common)
+  elseif(path STREQUAL "menu/config_menu_builder.cpp")
     set(zone builder)
   elseif(path MATCHES "^menu/[^/]+$")
     set(zone menu)
@@ -93,23 +95,25 @@ function(library_of header out)
 endfunction()
 
 # ---- [SECTION] who may include whom
-# What each zone may include besides itself and the system's headers. The menu core stands
-# alone; the builder is the one part of menu/ that reaches the platform, and of res/ only the
-# ID constants. In platform/ the Win32-style files know nothing of the MFC-style framework
+# What each zone may include besides itself and the system's headers. common/ is plain C++
+# that the program, its host and its tools share, and includes nothing of ours. The menu core
+# stands alone; the builder is the one part of menu/ that reaches the platform, and of res/ only
+# the ID constants. In platform/ the Win32-style files know nothing of the MFC-style framework
 # built on them. Only the program's entry point (and the tools and tests that show windows)
 # reach the Qt host and Qt.
 set(platform_all platform platform_afx)
+set(uses_common)
 set(uses_menu)
 set(uses_builder menu ${platform_all} res_ids)
 set(uses_platform)
 set(uses_platform_afx platform)
-set(uses_platform_qt ${platform_all} qt)
+set(uses_platform_qt common ${platform_all} qt)
 set(uses_platform_testing ${platform_all} gtest)
 set(uses_res_ids)
 set(uses_res platform res_ids)
-set(uses_app menu ${platform_all} res_ids res)
+set(uses_app common menu ${platform_all} res_ids res)
 set(uses_app_main ${uses_app} app platform_qt qt)
-set(uses_checker menu)
+set(uses_checker common menu)
 set(uses_preview ${uses_app} app checker platform_qt qt)
 set(uses_examples) # data only
 set(uses_test_support gtest)
@@ -118,9 +122,9 @@ set(uses_tests_menu menu ${tests_common})
 set(uses_tests_platform ${platform_all} platform_testing res_ids res ${tests_common})
 set(uses_tests_builder menu ${platform_all} platform_testing res_ids res ${tests_common})
 # The Qt host's tests may build their menus with the menu component.
-set(uses_tests_qt menu ${platform_all} platform_testing platform_qt res_ids res ${tests_common} qt)
-set(uses_tests_app app checker menu ${platform_all} platform_testing res_ids res ${tests_common})
-set(uses_tests_check checker menu tests_menu ${tests_common})
+set(uses_tests_qt common menu ${platform_all} platform_testing platform_qt res_ids res ${tests_common} qt)
+set(uses_tests_app app checker common menu ${platform_all} platform_testing res_ids res ${tests_common})
+set(uses_tests_check checker common menu tests_menu ${tests_common})
 set(uses_tests_preview preview ${uses_tests_app} platform_qt tests_qt qt)
 # Hostile files go through the whole program, so their tests reach as far as the program's.
 set(uses_tests_hostile ${uses_tests_app} tests_app tests_menu)
@@ -134,7 +138,7 @@ set(uses_tests_builder_qt ${uses_tests_builder} tests_builder ${qt_tests_extra})
 set(uses_tests_app_qt ${uses_tests_app} tests_app ${qt_tests_extra})
 set(uses_tests_hostile_qt ${uses_tests_hostile} tests_hostile ${qt_tests_extra})
 # The benchmarks measure the program's own dialogs as well as the layers under them.
-set(uses_bench app menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
+set(uses_bench app common menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
 set(uses_fuzz menu checker tests_menu test_support)
 
 # ---- [SECTION] the files
