@@ -1,8 +1,10 @@
 #include "app/item_actions.h"
 
 #include "app/about_dlg.h"
+#include "common/program_facts.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -58,42 +60,18 @@ void ShowFont(CWnd* pDlg)
 // ---- [SECTION] dispatch
 void RunItemFunction(CWnd* pDlg, const CConfigMenu& config, int nItem)
 {
-    const std::string strFunction = config.GetItemFunction(nItem);
-    // The first character picks the one keyword that can match; the whole text must then be it.
-    const char first = strFunction.empty() ? '\0' : strFunction.front();
-    switch (first) {
-    case 'A':
-        if (strFunction == "AUTHORS")
-            return ShowAboutBox();
-        break;
-    case 'F':
-        if (strFunction == "FILE_OPEN")
-            return ShowFileOpen();
-        break;
-    case 'M':
-        if (strFunction == "MESSAGE_BOX")
-            return ShowMessageBox(config, nItem);
-        break;
-    case 'N':
-        if (strFunction == "NONE")
-            return ShowNoFunction();
-        break;
-    case 'O':
-        if (strFunction == "ON_PRINT")
-            return ShowPrint();
-        break;
-    case 'P':
-        if (strFunction == "PICK_COLOR")
-            return ShowPickColor();
-        break;
-    case 'S':
-        if (strFunction == "SHOW_FONT")
-            return ShowFont(pDlg);
-        break;
-    default:
-        break;
+    const std::optional<ostrel::ItemAction> action = ostrel::ActionOf(config.GetItemFunction(nItem));
+    if (!action)
+        return ShowUnknownFunction(config, nItem);
+    switch (*action) {
+    case ostrel::ItemAction::Authors: return ShowAboutBox();
+    case ostrel::ItemAction::FileOpen: return ShowFileOpen();
+    case ostrel::ItemAction::MessageBox: return ShowMessageBox(config, nItem);
+    case ostrel::ItemAction::None: return ShowNoFunction();
+    case ostrel::ItemAction::OnPrint: return ShowPrint();
+    case ostrel::ItemAction::PickColor: return ShowPickColor();
+    case ostrel::ItemAction::ShowFont: return ShowFont(pDlg);
     }
-    ShowUnknownFunction(config, nItem);
 }
 
 // ---- [SECTION] shared pieces

@@ -3,14 +3,11 @@
 // path of the configuration file, loads a chosen file into its menu bar, takes it out again,
 // shows the tree at the mouse on a right-button click and runs the items' functions.
 
+#include "common/program_facts.h" // ITEM_COMMAND_SPAN: the items whose commands OnItemCommand gets
 #include "menu/config_menu.h"
 #include "platform/afx.h"
 
 #include <memory>
-
-// Item commands reach OnItemCommand for the items numbered 0 through ITEM_COMMAND_SPAN;
-// items numbered higher still show in the menus, but choosing them does nothing.
-inline constexpr int ITEM_COMMAND_SPAN = 100;
 
 class CMainDlg : public CDialog {
 public:

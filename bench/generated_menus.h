@@ -21,12 +21,15 @@ struct GeneratedMenu {
     Shape shape = Shape::Flat;
     bool bFollowUps = true; // each item with a COMMENT and a FUNCTION line
     int nItems = 0;
+    // Names, comments and functions of many lengths and values, with LF line ends, instead of
+    // one pattern with CR LF (follow-up lines always; flat only).
+    bool bVaried = false;
 
-    // A short stable name such as "flat/full/1000000".
+    // A short stable name such as "flat/full/1000000" or "flat/varied/1000000".
     std::string Name() const;
 };
 
-// The file's text, with CR LF line ends as the program's own files have them.
+// The file's text: CR LF line ends as the program's own files have them, LF when varied.
 std::string MenuText(const GeneratedMenu& generated);
 
 class GeneratedFiles {

@@ -18,8 +18,12 @@ endif()
 # unknown until it gets a rule. Empty when no rule covers the path.
 function(zone_of path out)
   set(zone "")
-  if(path STREQUAL "menu/config_menu_builder.cpp")
+  if(path MATCHES "^common/[^/]+$")
+    set(zone common)
+  elseif(path STREQUAL "menu/config_menu_builder.cpp")
     set(zone builder)
+  elseif(path STREQUAL "menu/file_source.cpp")
+    set(zone menu_file_source)
   elseif(path MATCHES "^menu/[^/]+$")
     set(zone menu)
   elseif(path MATCHES "^platform/qt/[^/]+$")
@@ -107,28 +111,32 @@ function(library_of header out)
 endfunction()
 
 # ---- [SECTION] who may include whom
-# What each zone may include besides itself and the system's headers. The menu core stands
-# alone; the builder is the one part of menu/ that reaches the platform, and of res/ only the
-# ID constants. In platform/ the Win32-style files know nothing of the MFC-style framework
+# What each zone may include besides itself and the system's headers. common/ is plain C++
+# that the program, its host and its tools share, and includes nothing of ours. The menu core
+# stands alone; the builder is the one part of menu/ that reaches the platform, and of res/ only
+# the ID constants. In platform/ the Win32-style files know nothing of the MFC-style framework
 # built on them. Only the program's entry point (and the tools and tests that show windows)
 # reach the Qt host and Qt. Windows' headers are the Win32 host's alone, and there only its one
 # file of real calls, which knows nothing of our layer: our layer declares Win32-style names
 # of its own, so no file may see both.
 set(platform_all platform platform_afx)
+set(uses_common)
 set(uses_menu)
+# The loader's system calls stand in this one file, on Windows the real ones.
+set(uses_menu_file_source menu windows)
 set(uses_builder menu ${platform_all} res_ids)
 set(uses_platform)
 set(uses_platform_afx platform)
-set(uses_platform_qt ${platform_all} qt)
+set(uses_platform_qt common ${platform_all} qt)
 set(uses_platform_testing ${platform_all} gtest)
 set(uses_platform_win32 platform platform_win32_api)
 set(uses_platform_win32_api windows)
 set(uses_res_ids)
 set(uses_res platform res_ids)
-set(uses_app menu ${platform_all} res_ids res)
+set(uses_app common menu ${platform_all} res_ids res)
 set(uses_app_main ${uses_app} app platform_qt qt)
 set(uses_app_main_win32 ${uses_app} app platform_win32)
-set(uses_checker menu)
+set(uses_checker common menu)
 set(uses_preview ${uses_app} app checker platform_qt qt)
 set(uses_examples) # data only
 set(uses_test_support gtest)
@@ -137,9 +145,9 @@ set(uses_tests_menu menu ${tests_common})
 set(uses_tests_platform ${platform_all} platform_testing res_ids res ${tests_common})
 set(uses_tests_builder menu ${platform_all} platform_testing res_ids res ${tests_common})
 # The Qt host's tests may build their menus with the menu component.
-set(uses_tests_qt menu ${platform_all} platform_testing platform_qt res_ids res ${tests_common} qt)
-set(uses_tests_app app checker menu ${platform_all} platform_testing res_ids res ${tests_common})
-set(uses_tests_check checker menu tests_menu ${tests_common})
+set(uses_tests_qt common menu ${platform_all} platform_testing platform_qt res_ids res ${tests_common} qt)
+set(uses_tests_app app checker common menu ${platform_all} platform_testing res_ids res ${tests_common})
+set(uses_tests_check checker common menu tests_menu ${tests_common})
 set(uses_tests_preview preview ${uses_tests_app} platform_qt tests_qt qt)
 # Hostile files go through the whole program, so their tests reach as far as the program's.
 set(uses_tests_hostile ${uses_tests_app} tests_app tests_menu)
@@ -157,7 +165,7 @@ set(uses_tests_hostile_qt ${uses_tests_hostile} tests_hostile ${qt_tests_extra})
 set(uses_tests_win32 app menu ${platform_all} platform_testing platform_win32 res_ids res tests_win32_real gtest)
 set(uses_tests_win32_real windows)
 # The benchmarks measure the program's own dialogs as well as the layers under them.
-set(uses_bench app menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
+set(uses_bench app common menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
 set(uses_fuzz menu checker tests_menu test_support)
 
 # ---- [SECTION] the files

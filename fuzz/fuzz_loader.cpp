@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "menu/config_format_p.h"
 #include "menu/config_menu.h"
 #include "menu/tree_dump.h"
 #include "tests/menu/reference_reader.h"
@@ -73,9 +74,10 @@ void CheckLengths(const CMenuBranch& root)
         const CMenuBranch* pBranch = stack.back();
         stack.pop_back();
         for (const auto& pChild : pBranch->m_children) {
-            if (pChild->m_strName.size() > 1023 || pChild->m_strComment.size() > 1023 ||
-                pChild->m_strFunction.size() > 1023)
-                Fail("a value is longer than a line", std::string(std::string_view(pChild->m_strName).substr(0, 80)));
+            constexpr std::size_t nLimit = ostrel::menu_format::LINE_LIMIT;
+            if (pChild->m_strName.size() > nLimit || pChild->m_strComment.size() > nLimit ||
+                pChild->m_strFunction.size() > nLimit)
+                Fail("a value is longer than a line", pChild->m_strName.substr(0, 80));
             if (const auto* pSub = dynamic_cast<const CMenuBranch*>(pChild.get()))
                 stack.push_back(pSub);
         }

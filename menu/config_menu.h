@@ -80,8 +80,10 @@ public:
     // Builds the "Ostrel" popup from the tree and inserts it into the main window's menu bar at
     // nPosition. Returns false when the tree is empty or there is no menu bar to insert into.
     bool AddToMenuBar(int nPosition);
-    // Takes the "Ostrel" popup off the main window's menu bar. Returns true when the menu bar
-    // was searched.
+    // Takes the first "Ostrel" popup off the main window's menu bar. Returns true when the menu
+    // bar was searched, also when it held no such popup. Does nothing and returns false when the
+    // tree is empty, so a popup added before the tree was emptied (Clear, or a Load that read
+    // nothing) stays on the bar; false too when there is no main window or it has no menu bar.
     bool RemoveFromMenuBar();
 
 protected:

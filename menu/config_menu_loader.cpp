@@ -1,198 +1,138 @@
 // CConfigMenu::Load and the statement reader behind it.
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <bit>
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <istream>
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "menu/byte_string_p.h"
+#include "menu/config_format_p.h"
 #include "menu/config_menu.h"
+#include "menu/file_source_p.h"
 #include "menu/load_observer.h"
 
 namespace {
 
-// ---- [SECTION] line format
+using namespace ostrel::menu_format;
+using ostrel::menu_detail::FileSource;
 
-// Only this many characters of a line take part in its statement; the rest is dropped.
-constexpr std::size_t LINE_LIMIT = 1023;
+// ---- [SECTION] what a line is
 
-constexpr std::string_view KEY_SEPARATOR = "SEPARATOR";
-constexpr std::string_view KEY_BEGIN_BRANCH = "BEGIN_BRANCH";
-constexpr std::string_view KEY_END_BRANCH = "END_BRANCH";
-constexpr std::string_view KEY_ITEM = "ITEM";
-constexpr std::string_view KEY_BRANCH_NAME = "BRANCH_NAME";
-constexpr std::string_view KEY_COMMENT = "COMMENT";
-constexpr std::string_view KEY_FUNCTION = "FUNCTION";
-
+// Whether keyword, whose first byte is the line's at nPos, stands there. The second byte is
+// looked at first: most bytes a keyword begins with begin an ordinary word.
 bool KeywordAt(std::string_view line, std::size_t nPos, std::string_view keyword)
 {
-    return line.size() - nPos >= keyword.size() &&
+    return line.size() - nPos >= keyword.size() && (keyword.size() == 1 || line[nPos + 1] == keyword[1]) &&
            std::memcmp(line.data() + nPos, keyword.data(), keyword.size()) == 0;
 }
 
-// The characters a keyword of the statement rules can begin with.
-enum StartKind : unsigned char { NOT_A_START = 0, START_SLASH, START_HASH, START_S, START_B, START_E, START_I };
-
-constexpr std::array<unsigned char, 256> START_KINDS = [] {
-    std::array<unsigned char, 256> kinds{};
-    kinds['/'] = START_SLASH;
-    kinds['#'] = START_HASH;
-    kinds['S'] = START_S;
-    kinds['B'] = START_B;
-    kinds['E'] = START_E;
-    kinds['I'] = START_I;
-    return kinds;
+// For each byte, the rules whose keyword begins with it, one bit each in rule order.
+using RuleSet = std::uint8_t;
+static_assert(LINE_RULES.size() <= 8, "a rule set holds eight rules");
+constexpr std::array<RuleSet, 256> RULES_STARTING_WITH = [] {
+    std::array<RuleSet, 256> starts{};
+    for (std::size_t n = 0; n < LINE_RULES.size(); ++n)
+        starts[static_cast<unsigned char>(LINE_RULES[n].text.front())] |= static_cast<RuleSet>(1u << n);
+    return starts;
 }();
 
-// The first matching rule decides, in this order. The roles name only statements here;
-// an END_BRANCH is told apart as stray or closing by the reader. One pass over the line looks
-// for every keyword at once, only where one can begin.
+#if defined(__SSE2__)
+// The bytes a keyword can begin with, each once.
+constexpr std::size_t START_BYTE_COUNT = static_cast<std::size_t>(
+    std::count_if(RULES_STARTING_WITH.begin(), RULES_STARTING_WITH.end(), [](RuleSet rules) { return rules != 0; }));
+constexpr std::array<char, START_BYTE_COUNT> START_BYTES = [] {
+    std::array<char, START_BYTE_COUNT> bytes{};
+    std::size_t n = 0;
+    for (std::size_t c = 0; c < RULES_STARTING_WITH.size(); ++c) {
+        if (RULES_STARTING_WITH[c] != 0)
+            bytes[n++] = static_cast<char>(c);
+    }
+    return bytes;
+}();
+
+// One bit for each of the sixteen bytes at p that a keyword can begin with.
+template <std::size_t... N>
+unsigned StartsAmong16(const unsigned char* p, std::index_sequence<N...>)
+{
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i starts = (_mm_cmpeq_epi8(bytes, _mm_set1_epi8(START_BYTES[N])) | ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(starts));
+}
+#endif
+
+// The role of the first rule the line matches. One pass over the line looks for every keyword
+// at once, only where one can begin, and only for rules that would still outrank the best one
+// found so far. An END_BRANCH is told apart as stray or closing by the reader.
 LineRole Classify(std::string_view line)
 {
-    enum Found : unsigned { HASH = 1, SEPARATOR = 2, BEGIN = 4, END = 8, ITEM = 16 };
-    unsigned found = 0;
-    const std::size_t n = line.size();
+    std::size_t nBest = LINE_RULES.size();
+    unsigned wanted = (1u << LINE_RULES.size()) - 1;
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char kind = START_KINDS[p[i]];
-        if (kind == NOT_A_START)
-            continue;
-        switch (kind) {
-        case START_SLASH:
-            if (i + 1 < n && p[i + 1] == '/')
-                return LineRole::CommentLine; // nothing outranks it
-            break;
-        case START_HASH: found |= HASH; break;
-        case START_S:
-            if (KeywordAt(line, i, KEY_SEPARATOR))
-                found |= SEPARATOR;
-            break;
-        case START_B:
-            if (KeywordAt(line, i, KEY_BEGIN_BRANCH))
-                found |= BEGIN;
-            break;
-        case START_E:
-            if (KeywordAt(line, i, KEY_END_BRANCH))
-                found |= END;
-            break;
-        default:
-            if (KeywordAt(line, i, KEY_ITEM))
-                found |= ITEM;
-            break;
+    const std::size_t n = line.size();
+    // Tries the wanted rules whose keyword can begin at i; true once the first rule matched,
+    // which nothing outranks.
+    auto decidedAt = [&](std::size_t i) {
+        for (unsigned candidates = RULES_STARTING_WITH[p[i]] & wanted; candidates != 0; candidates &= candidates - 1) {
+            const auto nRule = static_cast<std::size_t>(std::countr_zero(candidates));
+            if (KeywordAt(line, i, LINE_RULES[nRule].text)) {
+                nBest = nRule;
+                wanted = (1u << nRule) - 1;
+                if (wanted == 0)
+                    return true;
+                candidates &= wanted;
+            }
+        }
+        return false;
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes are looked at together where the processor can; the last sixteen of the
+    // line may overlap bytes already seen.
+    if (n >= 16) {
+        for (; i < n; i += 16) {
+            const std::size_t nFrom = std::min(i, n - 16);
+            unsigned starts = StartsAmong16(p + nFrom, std::make_index_sequence<START_BYTE_COUNT>()) >> (i - nFrom);
+            for (; starts != 0; starts &= starts - 1) {
+                if (decidedAt(i + static_cast<std::size_t>(std::countr_zero(starts))))
+                    return LINE_RULES[0].role;
+            }
         }
     }
-    if (found & HASH)
-        return LineRole::HashLine;
-    if (found & SEPARATOR)
-        return LineRole::Separator;
-    if (found & BEGIN)
-        return LineRole::BeginBranch;
-    if (found & END)
-        return LineRole::EndBranch;
-    if (found & ITEM)
-        return LineRole::Item;
-    return LineRole::Unrecognised;
-}
-
-// Values run to the end of the line, less a closing carriage return.
-std::size_t ValueEnd(std::string_view line)
-{
-    return !line.empty() && line.back() == '\r' ? line.size() - 1 : line.size();
-}
-
-std::string_view ValueFrom(std::string_view line, std::size_t nStart)
-{
-    const std::size_t nEnd = ValueEnd(line);
-    return nStart < nEnd ? line.substr(nStart, nEnd - nStart) : std::string_view();
-}
-
-// The value starts one character past the keyword's first occurrence at nKeyword: that
-// character is normally the separating space.
-std::string_view ValueAfter(std::string_view line, std::size_t nKeyword, std::string_view keyword)
-{
-    return ValueFrom(line, nKeyword + keyword.size() + 1);
-}
-
-// An item's name follows the first space anywhere in the line; without a space it is the line.
-std::string_view ItemName(std::string_view line)
-{
-    const std::size_t nSpace = line.find(' ');
-    return ValueFrom(line, nSpace == std::string_view::npos ? 0 : nSpace + 1);
-}
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// A string of the tree being read.
-CByteString TreeString(std::string_view text) { return ostrel::menu_detail::ByteStringAccess::Pooled(text); }
-
-// The functions of a file are a few keywords, used again and again: the items share the text
-// of one they had lately instead of holding a copy each.
-class FunctionTexts {
-public:
-    CByteString Get(std::string_view value)
-    {
-        if (value.size() > m_upper.size()) {
-            // Values lie within a line, which is cut to LINE_LIMIT characters; one longer
-            // than that is no keyword to keep at hand.
-            std::string upper(value);
-            std::transform(upper.begin(), upper.end(), upper.begin(), UpperAscii);
-            return TreeString(upper);
-        }
-        char* const pUpper = m_upper.data();
-        std::transform(value.begin(), value.end(), pUpper, UpperAscii);
-        const std::string_view upper(pUpper, value.size());
-        for (const CByteString& recent : m_recent) {
-            if (recent == upper)
-                return recent;
-        }
-        CByteString& slot = m_recent[m_nNextSlot];
-        m_nNextSlot = (m_nNextSlot + 1) % m_recent.size();
-        slot = TreeString(upper);
-        return slot;
+#endif
+    for (; i < n; ++i) {
+        if (decidedAt(i))
+            return LINE_RULES[0].role;
     }
-
-private:
-    std::array<char, LINE_LIMIT> m_upper{};
-    std::array<CByteString, 8> m_recent;
-    std::size_t m_nNextSlot = 0;
-};
+    return nBest < LINE_RULES.size() ? LINE_RULES[nBest].role : LineRole::Unrecognised;
+}
 
 // ---- [SECTION] line sources
 
-// Where the reader takes its lines from.
-class LineSource {
-public:
-    LineSource() = default;
-    LineSource(const LineSource&) = delete;
-    LineSource& operator=(const LineSource&) = delete;
-    virtual ~LineSource() = default;
-
-    // The next line without its line feed, cut to its first LINE_LIMIT characters, and in
-    // nLength how long it really was. The view stays valid until the next call. False when
-    // nothing is left or reading failed.
-    virtual bool Next(std::string_view& line, std::size_t& nLength) = 0;
-};
+// Where the reader takes its lines from. Each has
+//     bool Next(std::string_view& line, std::size_t& nLength);
+// which gives the next line without its line feed, cut to its first LINE_LIMIT characters, and
+// in nLength how long it really was. The view stays valid until the next call. False when
+// nothing is left or reading failed. The reader is made for each kind, so that taking a line
+// costs no call of its own.
 
 // The lines of an input stream.
-class StreamLines final : public LineSource {
+class StreamLines {
 public:
     explicit StreamLines(std::istream& in) : m_in(in) {}
 
-    bool Next(std::string_view& line, std::size_t& nLength) override
+    bool Next(std::string_view& line, std::size_t& nLength)
     {
         m_in.getline(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
         const auto nCount = static_cast<std::size_t>(m_in.gcount());
@@ -222,25 +162,16 @@ private:
 
 // The lines of an open file, read in large blocks. A line that lies within one block is handed
 // out where it lies; one that runs across blocks is put together in a buffer of its own.
-class FileLines final : public LineSource {
+class FileLines {
 public:
-    // nFileBytes, the file's size when opened, only sizes the block: the file may still change.
-    FileLines(int fd, std::size_t nFileBytes)
-        : m_fd(fd), m_nBlockBytes(std::min(BLOCK_BYTES, (nFileBytes / PAGE_BYTES + 1) * PAGE_BYTES))
+    // The file's size when opened only sizes the block: the file may still change.
+    explicit FileLines(FileSource& file)
+        : m_file(file), m_nBlockBytes(std::min(BLOCK_BYTES, (file.SizeWhenOpened() / PAGE_BYTES + 1) * PAGE_BYTES)),
+          m_pBlock(std::make_unique_for_overwrite<char[]>(m_nBlockBytes))
     {
-        // Mapped rather than taken from the heap: a request this large makes glibc's malloc
-        // first merge all its small free blocks, and the strings of the tree just cleared would
-        // then be cut anew from merged memory, slower than taken back from its free lists.
-        void* pBlock = ::mmap(nullptr, m_nBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (pBlock == MAP_FAILED)
-            throw std::bad_alloc();
-        m_pBlock = static_cast<char*>(pBlock);
     }
-    FileLines(const FileLines&) = delete;
-    FileLines& operator=(const FileLines&) = delete;
-    ~FileLines() override { ::munmap(m_pBlock, m_nBlockBytes); }
 
-    bool Next(std::string_view& line, std::size_t& nLength) override
+    bool Next(std::string_view& line, std::size_t& nLength)
     {
         if (m_pPos == m_pEnd && !Refill())
             return false;
@@ -289,54 +220,30 @@ private:
     {
         if (m_bEnded)
             return false;
-        for (;;) {
-            const ssize_t nRead = ::read(m_fd, m_pBlock, m_nBlockBytes);
-            if (nRead > 0) {
-                m_pPos = m_pBlock;
-                m_pEnd = m_pPos + nRead;
-                return true;
-            }
-            if (nRead < 0 && errno == EINTR)
-                continue;
-            m_bEnded = true;
-            m_pPos = m_pEnd = m_pBlock;
-            return false;
-        }
+        const std::size_t nRead = m_file.Read(m_pBlock.get(), m_nBlockBytes);
+        m_pPos = m_pBlock.get();
+        m_pEnd = m_pPos + nRead;
+        m_bEnded = nRead == 0;
+        return !m_bEnded;
     }
 
-    int m_fd;
+    FileSource& m_file;
     std::size_t m_nBlockBytes;
-    char* m_pBlock = nullptr;
+    std::unique_ptr<char[]> m_pBlock;
     const char* m_pPos = nullptr;
     const char* m_pEnd = nullptr;
     bool m_bEnded = false;
     std::array<char, LINE_LIMIT> m_carry{};
 };
 
-// Closes a file descriptor when it goes.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // ---- [SECTION] the reader
 
 // The reading state of one load, or of one ParseLine call: the source, the current line and
 // its number, whether that line waits to be read again, and who is told what happens.
+template <class Lines>
 class StatementReader {
 public:
-    StatementReader(LineSource& source, std::int32_t& nLastId, CLoadObserver* pObserver)
+    StatementReader(Lines& source, std::int32_t& nLastId, CLoadObserver* pObserver)
         : m_source(source), m_nLastId(nLastId), m_pObserver(pObserver)
     {
     }
@@ -358,17 +265,17 @@ private:
     }
     void ParseItem(CMenuBranch& branch);
 
-    LineSource& m_source;
+    Lines& m_source;
     std::int32_t& m_nLastId;
     CLoadObserver* const m_pObserver;
-    FunctionTexts m_functions;
     std::string_view m_line;
     std::size_t m_nLine = 0;
     bool m_bKept = false; // m_line is to be read again as the next line
     bool m_bAtEnd = false;
 };
 
-bool StatementReader::ReadLine()
+template <class Lines>
+bool StatementReader<Lines>::ReadLine()
 {
     if (m_bKept) {
         m_bKept = false;
@@ -387,26 +294,31 @@ bool StatementReader::ReadLine()
     return true;
 }
 
-void StatementReader::ParseItem(CMenuBranch& branch)
+template <class Lines>
+void StatementReader<Lines>::ParseItem(CMenuBranch& branch)
 {
     const std::size_t nItemLine = m_nLine;
     auto pItem = std::make_unique<CMenuNode>();
     pItem->m_nType = NODE_ITEM;
-    pItem->m_strName = TreeString(ItemName(m_line));
+    // Each value is made a string of its own length and moved in: assigned into the "NONE" a
+    // field starts with, a longer text would get room for twice the length of that.
+    pItem->m_strName = std::string(ItemName(m_line));
 
     // Comment and function lines are optional; a line that is neither is read again as a
     // statement. A line that cannot be read ends the item as it is.
     if (ReadLine()) {
         bool bLookForFunction = true;
-        if (const std::size_t nAt = m_line.find(KEY_COMMENT); nAt != std::string_view::npos) {
-            Tell(LineRole::Comment);
-            pItem->m_strComment = TreeString(ValueAfter(m_line, nAt, KEY_COMMENT));
+        if (const std::size_t nAt = m_line.find(COMMENT.text); nAt != std::string_view::npos) {
+            Tell(COMMENT.role);
+            pItem->m_strComment = std::string(ValueAfter(m_line, nAt, COMMENT.text));
             bLookForFunction = ReadLine();
         }
         if (bLookForFunction) {
-            if (const std::size_t nAt = m_line.find(KEY_FUNCTION); nAt != std::string_view::npos) {
-                Tell(LineRole::Function);
-                pItem->m_strFunction = m_functions.Get(ValueAfter(m_line, nAt, KEY_FUNCTION));
+            if (const std::size_t nAt = m_line.find(FUNCTION.text); nAt != std::string_view::npos) {
+                Tell(FUNCTION.role);
+                std::string strFunction(ValueAfter(m_line, nAt, FUNCTION.text));
+                std::transform(strFunction.begin(), strFunction.end(), strFunction.begin(), FunctionChar);
+                pItem->m_strFunction = std::move(strFunction);
             } else {
                 m_bKept = true;
             }
@@ -420,7 +332,8 @@ void StatementReader::ParseItem(CMenuBranch& branch)
         m_pObserver->OnItem(nItemLine, item);
 }
 
-bool StatementReader::Parse(CMenuBranch& branch)
+template <class Lines>
+bool StatementReader<Lines>::Parse(CMenuBranch& branch)
 {
     // The branches this call has begun and not yet closed, innermost last. A branch joins its
     // parent only once it is complete. Kept on the heap so nesting depth costs no stack.
@@ -464,11 +377,11 @@ bool StatementReader::Parse(CMenuBranch& branch)
                 break;
             }
             auto pBranch = std::make_unique<CMenuBranch>();
-            const std::size_t nAt = m_line.find(KEY_BRANCH_NAME);
+            const std::size_t nAt = m_line.find(BRANCH_NAME.text);
             const bool bNamed = nAt != std::string_view::npos;
             if (bNamed) {
-                Tell(LineRole::BranchName);
-                pBranch->m_strName = TreeString(ValueAfter(m_line, nAt, KEY_BRANCH_NAME));
+                Tell(BRANCH_NAME.role);
+                pBranch->m_strName = std::string(ValueAfter(m_line, nAt, BRANCH_NAME.text));
             } else {
                 m_bKept = true; // not a name line: it is the branch's first statement
             }
@@ -499,35 +412,6 @@ bool StatementReader::Parse(CMenuBranch& branch)
     }
 }
 
-// Why status shows no regular file.
-LoadFailure WhyNoFile(const std::filesystem::file_status& status, const std::error_code& ec)
-{
-    switch (status.type()) {
-    case std::filesystem::file_type::not_found: return LoadFailure::Missing;
-    case std::filesystem::file_type::directory: return LoadFailure::Folder;
-    case std::filesystem::file_type::none:
-    case std::filesystem::file_type::unknown:
-        if (ec == std::errc::permission_denied)
-            return LoadFailure::NoPermission;
-        if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
-            return LoadFailure::Missing;
-        return LoadFailure::CannotOpen;
-    default: return LoadFailure::NotAFile;
-    }
-}
-
-// Why open failed.
-LoadFailure WhyNotOpened(int nError)
-{
-    switch (nError) {
-    case EACCES:
-    case EPERM: return LoadFailure::NoPermission;
-    case ENOENT:
-    case ENOTDIR: return LoadFailure::Missing;
-    default: return LoadFailure::CannotOpen;
-    }
-}
-
 } // namespace
 
 // ---- [SECTION] ParseLine and Load
@@ -555,28 +439,11 @@ bool CConfigMenu::LoadFile(const std::string& strPath, CLoadObserver* pObserver)
         return false;
     };
 
-    // A path with a NUL in it would silently name a different file.
-    if (strPath.find('\0') != std::string::npos)
-        return fail(LoadFailure::BadPath);
     try {
-        // Opening a folder succeeds on Linux, and a fifo or device could block or never end.
-        std::error_code ec;
-        const auto status = std::filesystem::status(std::filesystem::path(strPath), ec);
-        if (status.type() != std::filesystem::file_type::regular)
-            return fail(WhyNoFile(status, ec));
-        // Without blocking: should a fifo have taken the file's place since, it must not wait
-        // for a writer.
-        const FileDescriptor file(::open(strPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (file.Get() < 0)
-            return fail(WhyNotOpened(errno));
-        struct stat info {};
-        if (::fstat(file.Get(), &info) != 0)
-            return fail(LoadFailure::CannotOpen);
-        if (!S_ISREG(info.st_mode))
-            return fail(S_ISDIR(info.st_mode) ? LoadFailure::Folder : LoadFailure::NotAFile);
-        (void)::posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-
-        FileLines lines(file.Get(), static_cast<std::size_t>(info.st_size));
+        FileSource file(strPath);
+        if (!file.IsOpen())
+            return fail(file.Failure());
+        FileLines lines(file);
         StatementReader reader(lines, m_nLastId, pObserver);
         // A top-level END_BRANCH also returns false; only the end of input ends the file.
         while (reader.Parse(m_root) || !reader.AtEnd()) {

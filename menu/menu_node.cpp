@@ -1,49 +1,20 @@
 #include "menu/menu_node.h"
 
 #include <cstddef>
-#include <new>
+#include <utility>
 
 #include "menu/branch_cast_p.h"
-#include "menu/node_pool_p.h"
-
-using ostrel::menu_detail::NODES_FROM_POOL;
-using ostrel::menu_detail::NodePool;
 
 // ---- [SECTION] CMenuNode
 
 void CMenuNode::ClearChildren() {}
 
-void* CMenuNode::operator new(std::size_t nBytes)
-{
-    if constexpr (NODES_FROM_POOL)
-        return NodePool::Allocate(nBytes);
-    return ::operator new(nBytes);
-}
-
-void CMenuNode::operator delete(void* pNode, std::size_t nBytes) noexcept
-{
-    if constexpr (NODES_FROM_POOL)
-        NodePool::Deallocate(pNode, nBytes);
-    else
-        ::operator delete(pNode);
-}
-
-void* CMenuNode::operator new(std::size_t nBytes, std::align_val_t alignment)
-{
-    return ::operator new(nBytes, alignment);
-}
-
-void CMenuNode::operator delete(void* pNode, std::size_t /*nBytes*/, std::align_val_t alignment) noexcept
-{
-    ::operator delete(pNode, alignment);
-}
-
-std::string CMenuNode::GetName() const { return m_strName.str(); }
-void CMenuNode::SetName(std::string strName) { m_strName = strName; }
-std::string CMenuNode::GetComment() const { return m_strComment.str(); }
-void CMenuNode::SetComment(std::string strComment) { m_strComment = strComment; }
-std::string CMenuNode::GetFunction() const { return m_strFunction.str(); }
-void CMenuNode::SetFunction(std::string strFunction) { m_strFunction = strFunction; }
+std::string CMenuNode::GetName() const { return m_strName; }
+void CMenuNode::SetName(std::string strName) { m_strName = std::move(strName); }
+std::string CMenuNode::GetComment() const { return m_strComment; }
+void CMenuNode::SetComment(std::string strComment) { m_strComment = std::move(strComment); }
+std::string CMenuNode::GetFunction() const { return m_strFunction; }
+void CMenuNode::SetFunction(std::string strFunction) { m_strFunction = std::move(strFunction); }
 
 // ---- [SECTION] CMenuBranch
 

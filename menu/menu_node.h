@@ -2,36 +2,23 @@
 // The nodes of a loaded menu tree: items and separators are plain CMenuNodes, branches are
 // CMenuBranches that own their children.
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-#include "menu/byte_string.h"
 
 inline constexpr std::int32_t NODE_ITEM = 0;
 inline constexpr std::int32_t NODE_BRANCH = 1;
 inline constexpr std::int32_t NODE_SEPARATOR = 2;
 
 // One entry of the tree. The loader writes m_nType, m_bChecked and m_nId directly; the three
-// strings start as "NONE" and are reached through the accessors, or read in place as the
-// byte strings they are (menu/byte_string.h).
+// strings start as "NONE" and are reached through the accessors, or read in place.
 class CMenuNode {
 public:
     CMenuNode() = default;
     CMenuNode(const CMenuNode&) = delete;
     CMenuNode& operator=(const CMenuNode&) = delete;
     virtual ~CMenuNode() = default;
-
-    // Nodes, branches included, come from the component's own pool (menu/node_pool_p.h): a
-    // large tree is made of millions of them, and the general heap's cost per node shows.
-    static void* operator new(std::size_t nBytes);
-    static void operator delete(void* pNode, std::size_t nBytes) noexcept;
-    // A derived class aligned beyond the pool's 8 bytes comes from the heap.
-    static void* operator new(std::size_t nBytes, std::align_val_t alignment);
-    static void operator delete(void* pNode, std::size_t nBytes, std::align_val_t alignment) noexcept;
 
     // Empties the node of children; a plain node has none, so this does nothing.
     virtual void ClearChildren();
@@ -45,11 +32,11 @@ public:
     void SetFunction(std::string strFunction);
 
     std::int32_t m_nType = NODE_ITEM;
-    CByteString m_strName = CByteString::None();
+    std::string m_strName = "NONE";
     bool m_bChecked = false;
     std::int32_t m_nId = -1;          // item number; -1 for branches, separators and the root
-    CByteString m_strComment = CByteString::None();
-    CByteString m_strFunction = CByteString::None(); // upper case as loaded
+    std::string m_strComment = "NONE";
+    std::string m_strFunction = "NONE"; // upper case as loaded
 };
 
 // A node with children in file order. It owns them: clearing or destroying a branch deletes

@@ -5,8 +5,11 @@
 #include "tests/support/scratch_dir.h"
 
 #include "res/resource.h"
+#include "tools/check/check.h"
 
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -154,6 +157,41 @@ TEST_F(Items, EachFunctionShowsItsBoxOrDialog)
     for (const ItemCase& c : cases)
         Expect(host, c.kind);
     EXPECT_EQ(RunProgram(), 0);
+}
+
+// ostrel-check warns of an unknown function on exactly the items whose choosing shows the
+// unknown-function report.
+TEST_F(Items, TheCheckerWarnsOfTheFunctionsThatShowTheUnknownFunctionReport)
+{
+    CConfigMenu checked;
+    const ostrel::check::FileReport report = ostrel::check::CheckFile(DataFile("functions.dat"), checked);
+    std::set<std::string> warned;
+    for (const ostrel::check::Diagnostic& d : report.diagnostics) {
+        std::smatch m;
+        if (d.kind == "unknown-function" && std::regex_search(d.text, m, std::regex("choosing \"([^\"]*)\"")))
+            warned.insert(m[1].str());
+    }
+
+    std::set<std::string> reported;
+    const std::vector<ItemCase>& cases = FunctionCases();
+    ScriptedHost& host = MainDialog([&](HWND hwnd) {
+        SendCommand(hwnd, ID_MENU_LOAD);
+        for (std::int32_t nItem = 0; nItem <= checked.GetLastId(); ++nItem) {
+            const std::size_t nBoxes = m_host.messageBoxes.size();
+            SendCommand(hwnd, static_cast<UINT>(FIRST_ITEM_COMMAND + nItem));
+            if (m_host.messageBoxes.size() > nBoxes && m_host.messageBoxes.back().text.starts_with("UNKNOWN FUNCTION\n"))
+                reported.insert(checked.GetItemName(nItem));
+        }
+    });
+    host.ExpectFileDialog(DataFile("functions.dat"));
+    for (const ItemCase& c : cases) {
+        if (c.nItem <= checked.GetLastId())
+            Expect(host, c.kind);
+    }
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(checked.GetLastId(), 12) << "the fixture's numbering";
+    EXPECT_EQ(warned, reported);
+    EXPECT_EQ(reported.size(), 4u) << "AUTHOR, NOTHING, ZOOM and the empty function";
 }
 
 // Whatever a name, comment or function holds is shown as it stands, however long.

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "menu/config_format_p.h"
 #include "menu/config_menu.h"
+#include "menu/load_observer.h"
 #include "menu/tree_dump.h"
 #include "tests/check/run_checker.h"
 #include "tests/support/scratch_dir.h"
@@ -288,6 +290,86 @@ TEST(Checker, BuildsTheTreeThatTheProgramLoads)
         EXPECT_TRUE(report.readable);
         EXPECT_EQ(DumpTree(checked.GetRoot()), DumpTree(loaded.GetRoot()));
         EXPECT_EQ(checked.GetLastId(), loaded.GetLastId());
+    }
+}
+
+// ---- [SECTION] one reading of the format
+
+namespace {
+
+// The role the loader gave the file's first line.
+class FirstLineRole final : public CLoadObserver {
+public:
+    void OnLine(std::size_t nLine, std::string_view /*line*/, LineRole role) override
+    {
+        if (nLine == 1)
+            m_role = role;
+    }
+    LineRole m_role = LineRole::Unrecognised;
+};
+
+// What the tree shows of a line read as role, followed by a BRANCH_NAME line and END_BRANCH.
+std::string TreeOfWinner(LineRole role)
+{
+    switch (role) {
+    case LineRole::Separator: return "separator\n";
+    case LineRole::BeginBranch: return "branch \"probe\" {\n}\n";
+    case LineRole::Item: return "item 0";
+    default: return "";
+    }
+}
+
+} // namespace
+
+// For every two keywords of the line rules on one line, in either order: the loader reads the
+// line by the rule that comes first in the format, the tree shows it, and the checker's warning
+// names the same winner, read from what the loader did.
+TEST(Checker, NamesTheKeywordThatWinsALineAsTheLoaderReadsIt)
+{
+    using ostrel::menu_format::KeywordOf;
+    using ostrel::menu_format::LINE_RULES;
+    using ostrel::menu_format::SkipsLine;
+    for (std::size_t nFirst = 0; nFirst < LINE_RULES.size(); ++nFirst) {
+        for (std::size_t nSecond = 0; nSecond < LINE_RULES.size(); ++nSecond) {
+            if (nFirst == nSecond)
+                continue;
+            const std::string strFirst(LINE_RULES[nFirst].text);
+            const std::string strSecond(LINE_RULES[nSecond].text);
+            const std::string strLine = strFirst + " then " + strSecond;
+            SCOPED_TRACE(strLine);
+            ScratchDir dir;
+            const std::string strPath = dir.Write("pair.dat", strLine + "\r\nBRANCH_NAME probe\r\nEND_BRANCH\r\n");
+
+            CConfigMenu loaded;
+            FirstLineRole observer;
+            ASSERT_TRUE(loaded.Load(strPath, observer));
+            const LineRole role = observer.m_role == LineRole::StrayEndBranch ? LineRole::EndBranch : observer.m_role;
+            EXPECT_EQ(role, LINE_RULES[std::min(nFirst, nSecond)].role) << "the first rule decides";
+            const std::string strTree = DumpTree(loaded.GetRoot());
+            if (TreeOfWinner(role).empty())
+                EXPECT_EQ(strTree, "");
+            else
+                EXPECT_TRUE(strTree.starts_with(TreeOfWinner(role))) << strTree;
+
+            const std::string strWinner(KeywordOf(role));
+            const std::string strLoser = strWinner == strFirst ? strSecond : strFirst;
+            std::vector<std::string> expected;
+            if (!SkipsLine(role))
+                expected.push_back("shadowed-keyword: the line holds \"" + strLoser + "\" too, but \"" + strWinner +
+                                   "\" comes first");
+            else if (strWinner == strSecond && !SkipsLine(LINE_RULES[nFirst].role))
+                expected.push_back("hidden-statement: the line holds \"" + strLoser +
+                                   "\" but is skipped because it also holds \"" + strWinner + "\"");
+            // A line that begins with a skipping rule's marker is a comment on purpose.
+
+            CConfigMenu checked;
+            std::vector<std::string> told;
+            for (const auto& d : ostrel::check::CheckFile(strPath, checked).diagnostics) {
+                if (d.line == 1 && (d.kind == "shadowed-keyword" || d.kind == "hidden-statement"))
+                    told.push_back(d.kind + ": " + d.text.substr(0, d.text.find(':')));
+            }
+            EXPECT_EQ(told, expected);
+        }
     }
 }
 

@@ -9,6 +9,7 @@ file(REMOVE_RECURSE "${tree}")
 
 # Headers every case can include; they include nothing themselves.
 foreach(header
+    common/program_facts.h
     menu/config_menu.h
     platform/menu.h
     platform/afx.h
@@ -59,6 +60,21 @@ function(row line file text expected)
 endfunction()
 
 set(L CMAKE_CURRENT_LIST_LINE)
+# ---- [SECTION] what the program and its tools share
+row(${${L}} common/program_facts.h "#include <array>" ok)
+row(${${L}} common/text.h "#include \"common/program_facts.h\"" ok)
+row(${${L}} common/program_facts.h "#include \"menu/config_menu.h\"" error)
+row(${${L}} common/program_facts.h "#include \"platform/menu.h\"" error)
+row(${${L}} common/program_facts.h "#include <QString>" error)
+row(${${L}} app/item_actions.cpp "#include \"common/program_facts.h\"" ok)
+row(${${L}} tools/check/check.cpp "#include \"common/program_facts.h\"" ok)
+row(${${L}} tools/preview/preview_dlg.cpp "#include \"common/program_facts.h\"" ok)
+row(${${L}} platform/qt/qt_host.cpp "#include \"common/program_facts.h\"" ok)
+row(${${L}} tests/check/check_test.cpp "#include \"common/program_facts.h\"" ok)
+row(${${L}} menu/config_menu_loader.cpp "#include \"common/program_facts.h\"" error)
+row(${${L}} platform/menu.cpp "#include \"common/program_facts.h\"" error)
+row(${${L}} common/detail/thing.h "" error report "is in a folder that no layer rule covers")
+
 # ---- [SECTION] the menu core and the builder
 row(${${L}} menu/menu_node.cpp "#include \"menu/config_menu.h\"" ok)
 row(${${L}} menu/menu_node.cpp "#include <vector>" ok)
@@ -106,6 +122,9 @@ row(${${L}} platform/win32/win32_host.cpp "#include \"platform/qt/qt_host.h\"" e
 row(${${L}} platform/window.cpp "#include <Windows.h>" error)
 row(${${L}} platform/qt/model_menu.cpp "#include <commdlg.h>" error)
 row(${${L}} menu/menu_node.cpp "#include <windows.h>" error)
+row(${${L}} menu/file_source.cpp "#include <windows.h>" ok)
+row(${${L}} menu/file_source.cpp "#include \"menu/config_menu.h\"" ok)
+row(${${L}} menu/file_source.cpp "#include \"platform/menu.h\"" error)
 row(${${L}} platform/window.cpp "#include <wchar.h>" ok)
 
 # ---- [SECTION] the program and the tools

@@ -6,8 +6,11 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
+#include "common/program_facts.h"
+#include "menu/config_format_p.h"
 #include "menu/config_menu.h"
 #include "menu/load_observer.h"
 #include "menu/menu_node.h"
@@ -18,17 +21,13 @@ namespace ostrel::check {
 namespace {
 
 // ---- [SECTION] what the program knows
+// The file format is the loader's own (menu/config_format_p.h); what the program does with a
+// tree is the program's (common/program_facts.h).
 
-// The functions the program runs; any other shows its unknown-function report.
-constexpr std::array<std::string_view, 7> KNOWN_FUNCTIONS = {
-    "AUTHORS", "FILE_OPEN", "MESSAGE_BOX", "NONE", "ON_PRINT", "PICK_COLOR", "SHOW_FONT"};
-
-// The program dispatches the commands of items 0 through this number only.
-constexpr int LAST_CHOOSABLE_ITEM = 100;
-
-constexpr std::string_view LINE_KEYWORDS[] = {"SEPARATOR", "BEGIN_BRANCH", "END_BRANCH", "ITEM"};
-constexpr std::string_view FOLLOW_UP_KEYWORDS[] = {"BRANCH_NAME", "COMMENT", "FUNCTION"};
-constexpr std::size_t LINE_LIMIT = 1023;
+using menu_format::Keyword;
+using menu_format::KeywordOf;
+using menu_format::LINE_RULES;
+using menu_format::WithoutClosingCr;
 
 // ---- [SECTION] looking at a line
 
@@ -38,11 +37,6 @@ bool IsWordChar(char c)
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view WithoutClosingCr(std::string_view line)
-{
-    return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
-}
 
 std::string_view LeadingBlanksDropped(std::string_view line)
 {
@@ -54,20 +48,20 @@ std::string_view LeadingBlanksDropped(std::string_view line)
 
 std::string Quote(std::string_view text) { return QuoteForDump(text); }
 
-// The first of keywords in line, by position, or an empty view.
-template <std::size_t N>
-std::string_view FirstOf(std::string_view line, const std::string_view (&keywords)[N])
+// Of the keywords that pass keep, the one found first in line, by position; null when none is.
+const Keyword* FirstOf(std::string_view line, std::span<const Keyword> keywords,
+                       bool (*keep)(const Keyword&) = [](const Keyword&) { return true; })
 {
-    std::string_view found;
+    const Keyword* pFound = nullptr;
     std::size_t nAt = std::string_view::npos;
-    for (std::string_view keyword : keywords) {
-        const std::size_t n = line.find(keyword);
+    for (const Keyword& keyword : keywords) {
+        const std::size_t n = keep(keyword) ? line.find(keyword.text) : std::string_view::npos;
         if (n < nAt) {
             nAt = n;
-            found = keyword;
+            pFound = &keyword;
         }
     }
-    return found;
+    return pFound;
 }
 
 // The word around the first occurrence of keyword when the keyword is only part of it, such
@@ -103,13 +97,12 @@ std::string_view MiscasedKeyword(std::string_view line)
     while (nEnd < rest.size() && !IsBlank(rest[nEnd]))
         ++nEnd;
     const std::string_view word = rest.substr(0, nEnd);
-    for (std::string_view keyword : LINE_KEYWORDS) {
-        if (word != keyword && EqualIgnoringCase(word, keyword))
-            return keyword;
-    }
-    for (std::string_view keyword : FOLLOW_UP_KEYWORDS) {
-        if (word != keyword && EqualIgnoringCase(word, keyword))
-            return keyword;
+    for (const std::span<const Keyword> keywords : {std::span<const Keyword>(LINE_RULES),
+                                                    std::span<const Keyword>(menu_format::FOLLOW_UP_KEYWORDS)}) {
+        for (const Keyword& keyword : keywords) {
+            if (word != keyword.text && EqualIgnoringCase(word, keyword.text))
+                return keyword.text;
+        }
     }
     return {};
 }
@@ -139,21 +132,6 @@ const char* ReadAs(LineRole role)
     }
 }
 
-std::string_view KeywordOf(LineRole role)
-{
-    switch (role) {
-    case LineRole::Separator: return "SEPARATOR";
-    case LineRole::BeginBranch: return "BEGIN_BRANCH";
-    case LineRole::EndBranch:
-    case LineRole::StrayEndBranch: return "END_BRANCH";
-    case LineRole::Item: return "ITEM";
-    case LineRole::BranchName: return "BRANCH_NAME";
-    case LineRole::Comment: return "COMMENT";
-    case LineRole::Function: return "FUNCTION";
-    default: return {};
-    }
-}
-
 // ---- [SECTION] the observer
 
 class FileChecker final : public CLoadObserver {
@@ -164,7 +142,7 @@ public:
     {
         Warn(nLine, "long-line",
              "the line is " + std::to_string(nLength) + " characters long: only the first " +
-                 std::to_string(LINE_LIMIT) + " are read");
+                 std::to_string(menu_format::LINE_LIMIT) + " are read");
     }
 
     void OnLine(std::size_t nLine, std::string_view line, LineRole role) override
@@ -185,11 +163,11 @@ public:
     void OnItem(std::size_t nLine, const CMenuNode& item) override
     {
         const std::string_view strFunction = item.m_strFunction;
-        if (std::find(KNOWN_FUNCTIONS.begin(), KNOWN_FUNCTIONS.end(), strFunction) == KNOWN_FUNCTIONS.end())
+        if (!ActionOf(strFunction))
             Add(m_nFunctionLine != 0 ? m_nFunctionLine : nLine, Severity::Warning, "unknown-function",
                 "unknown function " + Quote(strFunction) + ": choosing " + Quote(item.m_strName) +
                     " shows the unknown-function report");
-        if (item.m_nId > LAST_CHOOSABLE_ITEM) {
+        if (item.m_nId > ITEM_COMMAND_SPAN) {
             if (m_nUnreachable++ == 0) {
                 m_nFirstUnreachableLine = nLine;
                 m_strFirstUnreachable = "item " + std::to_string(item.m_nId) + " " + Quote(item.m_strName);
@@ -247,7 +225,7 @@ public:
             else if (m_nUnreachable > 2)
                 strText += " and the " + std::to_string(m_nUnreachable - 1) + " items after it";
             strText += " can never be chosen: the program runs items 0 to " +
-                       std::to_string(LAST_CHOOSABLE_ITEM) + " only";
+                       std::to_string(ITEM_COMMAND_SPAN) + " only";
             Warn(m_nFirstUnreachableLine, "unreachable-item", strText);
         }
         if (m_nLines == 0)
@@ -287,30 +265,34 @@ private:
         Add(nLine, Severity::Warning, szKind, std::move(strText));
     }
 
-    // A statement keyword on a line that "#" or "//" skips, unless the line starts with the
-    // marker: then it is a deliberate comment.
+    // A statement keyword on a line that a rule before it skips, unless the line starts with
+    // the marker of a skipping rule: then it is a deliberate comment.
     void CheckSkipped(std::size_t nLine, std::string_view line, LineRole role)
     {
         const std::string_view rest = LeadingBlanksDropped(line);
-        if (rest.starts_with("//") || rest.starts_with("#"))
-            return;
-        const std::string_view keyword = FirstOf(line, LINE_KEYWORDS);
-        if (keyword.empty())
+        for (const Keyword& rule : LINE_RULES) {
+            if (menu_format::SkipsLine(rule.role) && rest.starts_with(rule.text))
+                return;
+        }
+        const Keyword* pHidden = FirstOf(line, std::span(LINE_RULES).subspan(menu_format::RuleOf(role) + 1),
+                                         [](const Keyword& rule) { return !menu_format::SkipsLine(rule.role); });
+        if (pHidden == nullptr)
             return;
         Warn(nLine, "hidden-statement",
-             "the line holds " + Quote(keyword) + " but is skipped because it also holds " +
-                 (role == LineRole::CommentLine ? "\"//\"" : "\"#\""));
+             "the line holds " + Quote(pHidden->text) + " but is skipped because it also holds " +
+                 Quote(KeywordOf(role)));
     }
 
     void CheckUnrecognised(std::size_t nLine, std::string_view line)
     {
-        const std::string_view stray = FirstOf(line, FOLLOW_UP_KEYWORDS);
-        if (stray == "COMMENT")
+        const Keyword* pStray = FirstOf(line, menu_format::FOLLOW_UP_KEYWORDS);
+        const LineRole stray = pStray != nullptr ? pStray->role : LineRole::Unrecognised;
+        if (stray == LineRole::Comment)
             Warn(nLine, "stray-line", "stray \"COMMENT\" line: a comment counts only on the line right after its ITEM line");
-        else if (stray == "FUNCTION")
+        else if (stray == LineRole::Function)
             Warn(nLine, "stray-line",
                  "stray \"FUNCTION\" line: a function counts only right after its ITEM line or that item's COMMENT line");
-        else if (stray == "BRANCH_NAME")
+        else if (stray == LineRole::BranchName)
             Warn(nLine, "stray-line", "stray \"BRANCH_NAME\" line: a name counts only on the line right after BEGIN_BRANCH");
         else if (const std::string_view keyword = MiscasedKeyword(line); !keyword.empty())
             Warn(nLine, "keyword-case",
@@ -326,26 +308,23 @@ private:
                  Quote(keyword) + " is found inside " + Quote(word) + ": the line is read as " + ReadAs(role));
 
         // Keywords of later rules on the line lose to the first rule that matches.
-        const auto later = std::find(std::begin(LINE_KEYWORDS), std::end(LINE_KEYWORDS), keyword);
-        if (later != std::end(LINE_KEYWORDS)) {
-            for (auto it = later + 1; it != std::end(LINE_KEYWORDS); ++it) {
-                if (line.find(*it) != std::string_view::npos) {
-                    Warn(nLine, "shadowed-keyword",
-                         "the line holds " + Quote(*it) + " too, but " + Quote(keyword) +
-                             " comes first: it is read as " + ReadAs(role));
-                    break;
-                }
+        for (std::size_t n = menu_format::RuleOf(role) + 1; n < LINE_RULES.size(); ++n) {
+            if (line.find(LINE_RULES[n].text) != std::string_view::npos) {
+                Warn(nLine, "shadowed-keyword",
+                     "the line holds " + Quote(LINE_RULES[n].text) + " too, but " + Quote(keyword) +
+                         " comes first: it is read as " + ReadAs(role));
+                break;
             }
         }
 
         if (role == LineRole::StrayEndBranch)
             Warn(nLine, "stray-end-branch", "END_BRANCH with no branch open closes nothing");
         if (role == LineRole::Item) {
-            const std::size_t nSpace = line.find(' ');
-            if (nSpace < line.find("ITEM"))
+            const std::size_t nNameStart = menu_format::ItemNameStart(line);
+            if (nNameStart != 0 && nNameStart <= line.find(keyword))
                 Warn(nLine, "item-name",
                      "the item's name is everything after the first space, which comes before \"ITEM\": "
-                     "it reads " + Quote(WithoutClosingCr(line).substr(nSpace + 1)));
+                     "it reads " + Quote(menu_format::ItemName(line)));
         }
     }
 
