@@ -134,6 +134,7 @@ bool IsVisible(Handle window) { return IsWindowVisible(Window(window)) != FALSE;
 bool IsEnabled(Handle window) { return IsWindowEnabled(Window(window)) != FALSE; }
 bool IsWindow(Handle window) { return window != 0 && ::IsWindow(Window(window)) != FALSE; }
 Handle Owner(Handle window) { return Of(GetWindow(Window(window), GW_OWNER)); }
+Handle Focus() { return Of(GetFocus()); }
 
 Rect WindowRect(Handle window)
 {

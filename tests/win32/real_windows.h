@@ -58,6 +58,8 @@ bool IsVisible(Handle window);
 bool IsEnabled(Handle window);
 bool IsWindow(Handle window);
 Handle Owner(Handle window);
+// The window with the keyboard focus on this thread.
+Handle Focus();
 Rect WindowRect(Handle window);
 Rect ClientRect(Handle window);
 // The screen position of a point of the window's client area.

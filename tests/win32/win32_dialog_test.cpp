@@ -53,8 +53,10 @@ TEST_F(Win32Dialog, TheMainDialogShowsItsTemplateInDialogUnits)
     std::string caption, face;
     unsigned style = 0;
     int fontHeight = 0;
+    real::Handle focus = 0;
     real::RunSteps({[&] {
         window = Real(dlg);
+        focus = real::Focus();
         caption = real::WindowText(window);
         style = real::Style(window);
         face = real::FontFace(window, &fontHeight);
@@ -80,6 +82,7 @@ TEST_F(Win32Dialog, TheMainDialogShowsItsTemplateInDialogUnits)
     EXPECT_EQ(client, clientUnits);
 
     ASSERT_EQ(controls.size(), std::size(expected));
+    EXPECT_EQ(focus, controls[0].handle) << "WM_INITDIALOG's TRUE gives the first control the focus";
     for (std::size_t i = 0; i < controls.size(); ++i) {
         SCOPED_TRACE("control " + std::to_string(i) + " \"" + expected[i].text + "\"");
         EXPECT_EQ(controls[i].className, expected[i].className);
