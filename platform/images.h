@@ -15,6 +15,10 @@ struct Image {
     std::vector<std::uint32_t> pixels;
 };
 
+// Menu bitmaps are drawn on this colour (red 192, green 220, blue 192); hosts show whatever is
+// behind them there.
+inline constexpr std::uint32_t kBitmapKeyColour = 0xFFC0DCC0;
+
 // True when `doubled` can stand for `image` on a screen of two device pixels a point: twice its
 // width and height.
 inline bool IsDoubleSize(const Image& doubled, const Image& image)

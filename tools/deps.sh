@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing, as root or through sudo.
-#   deps.sh run|test|screenshot
+#   deps.sh run|test|screenshot|win
+# win: only what the Windows program's build (the win64 preset) and its tests under Wine need;
+# test takes that too.
 set -euo pipefail
+mode=${1:-run}
+# The cross compiler (its posix flavour: the win32 one of gcc 12 has no std::thread),
+# GoogleTest's sources to build for Windows, Wine with the fonts its dialogs name, an X server
+# and keys for the tests, and the X libraries Wine's display driver takes when they are there.
+win_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest
+              wine wine64 fonts-wine xvfb xauth xdotool
+              libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1)
 packages=(g++ cmake ninja-build pkg-config
           qt6-base-dev qt6-qpa-plugins
           fontconfig fonts-dejavu-core fonts-liberation)
-if [ "${1:-run}" = test ]; then
+if [ "$mode" = win ]; then
+  packages=("${win_packages[@]}")
+fi
+if [ "$mode" = test ]; then
+  packages+=("${win_packages[@]}")
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
   # The install and package checks: shlibdeps for the .deb, lintian, the desktop entry's
   # validator, and a virtual X display for the installed program.
@@ -13,7 +26,7 @@ if [ "${1:-run}" = test ]; then
   # clang and its runtime (libFuzzer, the sanitizers) for the fuzzer.
   packages+=(clang libclang-rt-14-dev)
 fi
-if [ "${1:-run}" = screenshot ]; then
+if [ "$mode" = screenshot ]; then
   # tools/screenshot.sh: a virtual display, keys and clicks, the picture; qt6ct for --dark.
   packages+=(xvfb xauth xdotool imagemagick qt6ct)
 fi

@@ -22,9 +22,8 @@ std::string ToBytes(const QString& text);
 // A copy of the decoded picture; a null image for a null or inconsistent one.
 QImage ToQImage(const Image* image);
 
-// Menu bitmaps are drawn on this colour (red 192, green 220, blue 192); it shows as whatever
-// is behind them.
-inline constexpr QRgb kBitmapKeyColour = 0xFFC0DCC0;
+// Whether a picture's pixels of kBitmapKeyColour (platform/images.h) stay or show what is
+// behind them.
 enum class KeyColour { Kept, Transparent };
 
 // Adds a picture to the icon, with its companion for twice the pixels (when given and of that

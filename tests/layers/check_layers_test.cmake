@@ -15,6 +15,8 @@ foreach(header
     platform/afx.h
     platform/qt/qt_host.h
     platform/testing/scripted_host.h
+    platform/win32/win32_api.h
+    platform/win32/win32_host.h
     res/resource.h
     res/ostrel_resources.h
     app/main_dlg.h
@@ -23,6 +25,7 @@ foreach(header
     tests/menu/tree_check.h
     tests/qt/qt_test_support.h
     tests/app/app_test_support.h
+    tests/win32/real_windows.h
     tools/check/check.h)
   file(WRITE "${tree}/${header}" "#pragma once\n")
 endforeach()
@@ -105,6 +108,25 @@ row(${${L}} res/ostrel_resources.cpp "#include \"platform/menu.h\"" ok)
 row(${${L}} res/ostrel_resources.cpp "#include \"platform/qt/qt_host.h\"" error)
 row(${${L}} res/resource.h "#include \"menu/config_menu.h\"" error)
 
+# ---- [SECTION] the Win32 host: Windows' headers in its one file of real calls only
+row(${${L}} platform/win32/win32_api.cpp "#include <windows.h>" ok)
+row(${${L}} platform/win32/win32_api.cpp "#include \"platform/win32/win32_api.h\"" ok)
+row(${${L}} platform/win32/win32_api.cpp "#include \"platform/menu.h\"" error)
+row(${${L}} platform/win32/win32_api.h "#include \"platform/menu.h\"" error)
+row(${${L}} platform/win32/win32_host.cpp "#include \"platform/win32/win32_api.h\"" ok)
+row(${${L}} platform/win32/win32_host.cpp "#include \"platform/menu.h\"" ok)
+row(${${L}} platform/win32/win32_host.cpp "#include <windows.h>" error)
+row(${${L}} platform/win32/menu_mirror.cpp "#include <WinUser.h>" error)
+row(${${L}} platform/win32/win32_host.cpp "#include \"platform/afx.h\"" error)
+row(${${L}} platform/win32/win32_host.cpp "#include \"platform/qt/qt_host.h\"" error)
+row(${${L}} platform/window.cpp "#include <Windows.h>" error)
+row(${${L}} platform/qt/model_menu.cpp "#include <commdlg.h>" error)
+row(${${L}} menu/menu_node.cpp "#include <windows.h>" error)
+row(${${L}} menu/file_source.cpp "#include <windows.h>" ok)
+row(${${L}} menu/file_source.cpp "#include \"menu/config_menu.h\"" ok)
+row(${${L}} menu/file_source.cpp "#include \"platform/menu.h\"" error)
+row(${${L}} platform/window.cpp "#include <wchar.h>" ok)
+
 # ---- [SECTION] the program and the tools
 row(${${L}} app/main_dlg.cpp "#include \"res/ostrel_resources.h\"" ok)
 row(${${L}} app/main_dlg.cpp "#include \"menu/config_menu.h\"" ok)
@@ -113,6 +135,12 @@ row(${${L}} app/main_dlg.cpp "#include <QWidget>" error)
 row(${${L}} app/main_dlg.cpp "#include \"platform/testing/scripted_host.h\"" error)
 row(${${L}} app/main.cpp "#include \"platform/qt/qt_host.h\"" ok)
 row(${${L}} app/main.cpp "#include <QApplication>" ok)
+row(${${L}} app/main.cpp "#include \"platform/win32/win32_host.h\"" error)
+row(${${L}} app/main_win32.cpp "#include \"platform/win32/win32_host.h\"" ok)
+row(${${L}} app/main_win32.cpp "#include \"platform/win32/win32_api.h\"" error)
+row(${${L}} app/main_win32.cpp "#include <windows.h>" error)
+row(${${L}} app/main_win32.cpp "#include \"platform/qt/qt_host.h\"" error)
+row(${${L}} app/main_dlg.cpp "#include \"platform/win32/win32_host.h\"" error)
 row(${${L}} tools/preview/preview_dlg.cpp "#include \"app/main_dlg.h\"" ok)
 row(${${L}} tools/check/main.cpp "#include \"menu/config_menu.h\"" ok)
 row(${${L}} tools/check/main.cpp "#include \"platform/menu.h\"" error)
@@ -153,6 +181,16 @@ row(${${L}} tests/install/consumer/main.cpp "#include \"platform/testing/scripte
 row(${${L}} tests/install/consumer/main.cpp "#include \"tests/support/scratch_dir.h\"" error)
 row(${${L}} tests/install/consumer/main.cpp "#include <QString>" error)
 row(${${L}} tests/install/consumer/main.cpp "#include <gtest/gtest.h>" error)
+row(${${L}} tests/win32/win32_dialog_test.cpp "#include \"platform/win32/win32_host.h\"" ok)
+row(${${L}} tests/win32/win32_dialog_test.cpp "#include \"tests/win32/real_windows.h\"" ok)
+row(${${L}} tests/win32/win32_dialog_test.cpp "#include \"app/main_dlg.h\"" ok)
+row(${${L}} tests/win32/win32_dialog_test.cpp "#include <windows.h>" error)
+row(${${L}} tests/win32/win32_dialog_test.cpp "#include \"platform/win32/win32_api.h\"" error)
+row(${${L}} tests/win32/win32_dialog_test.cpp "#include <QMenu>" error)
+row(${${L}} tests/win32/real_windows.cpp "#include <windows.h>" ok)
+row(${${L}} tests/win32/real_windows.cpp "#include \"tests/win32/real_windows.h\"" ok)
+row(${${L}} tests/win32/real_windows.cpp "#include \"platform/menu.h\"" error)
+row(${${L}} tests/app/app_program_test.cpp "#include \"tests/win32/real_windows.h\"" error)
 row(${${L}} bench/bench_loader.cpp "#include <benchmark/benchmark.h>" ok)
 row(${${L}} bench/bench_loader.cpp "#include \"platform/testing/scripted_host.h\"" error)
 row(${${L}} bench/bench_qt_menus.cpp "#include \"app/main_dlg.h\"" ok)

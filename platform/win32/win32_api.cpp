@@ -1,0 +1,440 @@
+// The real Windows functions behind win32_api.h. The one file of the host that includes
+// <windows.h>; it knows nothing of our platform layer.
+
+#include "platform/win32/win32_api.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace platform::win32::api {
+
+namespace {
+
+HWND Real(Window window) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window)); }
+HMENU Real(Menu menu) { return reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(menu)); }
+HBITMAP Real(Bitmap bitmap) { return reinterpret_cast<HBITMAP>(static_cast<std::uintptr_t>(bitmap)); }
+HICON Real(Icon icon) { return reinterpret_cast<HICON>(static_cast<std::uintptr_t>(icon)); }
+HDC Real(Dc dc) { return reinterpret_cast<HDC>(static_cast<std::uintptr_t>(dc)); }
+
+template <typename Ours, typename Theirs>
+Ours Wrap(Theirs handle) { return static_cast<Ours>(reinterpret_cast<std::uintptr_t>(handle)); }
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+// ---- [SECTION] blended menu bitmaps
+// Menus draw the bitmaps of check marks and entries by copying them, key square and all; an
+// entry whose bitmap is a callback is drawn here instead, blended by the bitmap's alpha onto
+// whatever the menu painted, highlighted or not.
+
+bool IsBlendedEntry(UINT controlType, ULONG_PTR itemData)
+{
+    return controlType == ODT_MENU && itemData != 0 &&
+           GetObjectType(reinterpret_cast<HGDIOBJ>(itemData)) == OBJ_BITMAP;
+}
+
+bool MeasureBlended(LPARAM lParam)
+{
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (!measure || !IsBlendedEntry(measure->CtlType, measure->itemData))
+        return false;
+    BITMAP info{};
+    GetObjectA(reinterpret_cast<HGDIOBJ>(measure->itemData), sizeof info, &info);
+    measure->itemWidth = static_cast<UINT>(info.bmWidth);
+    measure->itemHeight = static_cast<UINT>(info.bmHeight);
+    return true;
+}
+
+bool DrawBlended(LPARAM lParam)
+{
+    auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    if (!draw || !IsBlendedEntry(draw->CtlType, draw->itemData))
+        return false;
+    auto* bitmap = reinterpret_cast<HBITMAP>(draw->itemData);
+    BITMAP info{};
+    GetObjectA(bitmap, sizeof info, &info);
+    const RECT& cell = draw->rcItem;
+    const int x = cell.left + (cell.right - cell.left - info.bmWidth) / 2;
+    const int y = cell.top + (cell.bottom - cell.top - info.bmHeight) / 2;
+    HDC memory = CreateCompatibleDC(draw->hDC);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    // A disabled entry's picture is faded, as the menu's own gray text is.
+    const BYTE opacity = (draw->itemState & ODS_GRAYED) ? 128 : 255;
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
+    AlphaBlend(draw->hDC, x, y, info.bmWidth, info.bmHeight, memory, 0, 0, info.bmWidth, info.bmHeight, blend);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    return true;
+}
+
+// ---- [SECTION] the dialog procedure
+
+// Messages whose dialog-procedure result is the answer itself, not a handled flag.
+bool AnswersDirectly(UINT message)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+    case WM_QUERYDRAGICON:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    auto* sink = reinterpret_cast<DialogSink*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (!sink)
+        return FALSE; // the messages before WM_INITDIALOG (WM_SETFONT)
+    if ((message == WM_MEASUREITEM && MeasureBlended(lParam)) ||
+        (message == WM_DRAWITEM && DrawBlended(lParam))) {
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    }
+    const Reply reply = sink->OnMessage(Wrap<Window>(dialog), message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+        SetWindowLongPtrA(dialog, DWLP_USER, 0);
+    if (!reply.handled)
+        return FALSE;
+    if (AnswersDirectly(message))
+        return reply.result;
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, reply.result);
+    return TRUE;
+}
+
+// ---- [SECTION] the wake window
+
+constexpr char kWakeClass[] = "OstrelDemoWake";
+constexpr UINT kWakeMessage = WM_APP;
+
+struct WakeTarget {
+    void (*onWake)(void*);
+    void* context;
+};
+
+LRESULT CALLBACK WakeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_NCCREATE: {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        break;
+    }
+    case kWakeMessage:
+        if (auto* target = reinterpret_cast<WakeTarget*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+            target->onWake(target->context);
+        return 0;
+    case WM_NCDESTROY:
+        delete reinterpret_cast<WakeTarget*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+// ---- [SECTION] text
+
+std::u16string Widen(std::string_view bytes)
+{
+    if (bytes.empty())
+        return {};
+    const int length = static_cast<int>(bytes.size());
+    const int count = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+    if (count <= 0)
+        return {};
+    std::u16string wide(static_cast<std::size_t>(count), u'\0');
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, reinterpret_cast<wchar_t*>(wide.data()), count);
+    return wide;
+}
+
+// ---- [SECTION] dialogs
+
+std::intptr_t RunDialog(std::span<const std::uint16_t> dialogTemplate, Window owner, DialogSink& sink)
+{
+    if (dialogTemplate.empty())
+        return -1;
+    return DialogBoxIndirectParamA(Instance(), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
+                                   Real(owner), DialogProcedure, reinterpret_cast<LPARAM>(&sink));
+}
+
+bool EndDialog(Window dialog, std::intptr_t result) { return ::EndDialog(Real(dialog), result) != FALSE; }
+
+std::vector<Window> Children(Window window)
+{
+    std::vector<Window> children;
+    for (HWND child = GetWindow(Real(window), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(Wrap<Window>(child));
+    return children;
+}
+
+void SetStaticIcon(Window control, Icon icon)
+{
+    SendMessageA(Real(control), STM_SETICON, reinterpret_cast<WPARAM>(Real(icon)), 0);
+}
+
+// ---- [SECTION] windows
+
+bool IsWindow(Window window) { return window != Window::None && ::IsWindow(Real(window)); }
+bool IsIconic(Window window) { return ::IsIconic(Real(window)) != FALSE; }
+
+Rect WindowRect(Window window)
+{
+    RECT r{};
+    if (!GetWindowRect(Real(window), &r))
+        return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+Rect ClientRect(Window window)
+{
+    RECT r{};
+    if (!GetClientRect(Real(window), &r))
+        return {};
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+void ClientOrigin(Window window, int& x, int& y)
+{
+    POINT origin{0, 0};
+    ClientToScreen(Real(window), &origin);
+    x = origin.x;
+    y = origin.y;
+}
+
+std::intptr_t Send(Window window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    return SendMessageA(Real(window), message, wParam, lParam);
+}
+
+bool Post(Window window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    return PostMessageA(Real(window), message, wParam, lParam) != FALSE;
+}
+
+std::intptr_t DefaultProcessing(Window window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    return DefWindowProcA(Real(window), message, wParam, lParam);
+}
+
+int SystemMetric(int index) { return GetSystemMetrics(index); }
+
+int ScreenCaps(int index)
+{
+    HDC screen = GetDC(nullptr);
+    const int value = GetDeviceCaps(screen, index);
+    ReleaseDC(nullptr, screen);
+    return value;
+}
+
+Window CreateWakeWindow(void (*onWake)(void* context), void* context)
+{
+    static const ATOM registered = [] {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = WakeProcedure;
+        windowClass.hInstance = Instance();
+        windowClass.lpszClassName = kWakeClass;
+        return RegisterClassExA(&windowClass);
+    }();
+    if (!registered || !onWake)
+        return Window::None;
+    auto* target = new WakeTarget{onWake, context};
+    HWND window = CreateWindowExA(0, kWakeClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), target);
+    if (!window) {
+        delete target;
+        return Window::None;
+    }
+    return Wrap<Window>(window);
+}
+
+void Wake(Window wakeWindow) { PostMessageA(Real(wakeWindow), kWakeMessage, 0, 0); }
+void DestroyWindow(Window window) { ::DestroyWindow(Real(window)); }
+
+// ---- [SECTION] painting
+
+Dc BeginPaint(Window window)
+{
+    PAINTSTRUCT paint{};
+    return Wrap<Dc>(::BeginPaint(Real(window), &paint));
+}
+
+void EndPaint(Window window, Dc dc)
+{
+    // EndPaint reads only the DC of the structure BeginPaint filled.
+    PAINTSTRUCT paint{};
+    paint.hdc = Real(dc);
+    ::EndPaint(Real(window), &paint);
+}
+
+void DrawIcon(Dc dc, int x, int y, Icon icon) { DrawIconEx(Real(dc), x, y, Real(icon), 0, 0, 0, nullptr, DI_NORMAL); }
+
+// ---- [SECTION] menus
+
+Menu CreateMenuBar() { return Wrap<Menu>(::CreateMenu()); }
+Menu CreatePopup() { return Wrap<Menu>(::CreatePopupMenu()); }
+
+bool Append(Menu menu, unsigned flags, std::uintptr_t idOrPopup, const char* text)
+{
+    return AppendMenuA(Real(menu), flags, idOrPopup, text) != FALSE;
+}
+
+bool SetDefaultItem(Menu menu, int position)
+{
+    return SetMenuDefaultItem(Real(menu), static_cast<UINT>(position), TRUE) != FALSE;
+}
+
+bool SetBlendedBitmap(Menu menu, int position, Bitmap bitmap)
+{
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_BITMAP | MIIM_DATA;
+    item.hbmpItem = HBMMENU_CALLBACK;
+    item.dwItemData = static_cast<ULONG_PTR>(bitmap);
+    return SetMenuItemInfoA(Real(menu), static_cast<UINT>(position), TRUE, &item) != FALSE;
+}
+
+namespace {
+bool AddMenuStyle(HMENU menu, DWORD style)
+{
+    MENUINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIM_STYLE;
+    if (!GetMenuInfo(menu, &info))
+        return false;
+    info.fMask = MIM_STYLE;
+    info.dwStyle |= style;
+    return SetMenuInfo(menu, &info) != FALSE;
+}
+} // namespace
+
+bool ShareCheckColumn(Menu popup) { return AddMenuStyle(Real(popup), MNS_CHECKORBMP); }
+bool NotifyByPosition(Menu menuBar) { return AddMenuStyle(Real(menuBar), MNS_NOTIFYBYPOS); }
+
+unsigned ItemId(Menu menu, int position) { return GetMenuItemID(Real(menu), position); }
+
+void DestroyMenuAlone(Menu menu)
+{
+    HMENU real = Real(menu);
+    // From the end, so each removal moves nothing.
+    for (int count = GetMenuItemCount(real); count > 0; --count)
+        RemoveMenu(real, static_cast<UINT>(count - 1), MF_BYPOSITION);
+    ::DestroyMenu(real);
+}
+
+bool SetMenu(Window window, Menu menu, bool keepClientSize)
+{
+    HWND real = Real(window);
+    RECT before{};
+    GetClientRect(real, &before);
+    if (!::SetMenu(real, Real(menu)))
+        return false;
+    if (keepClientSize) {
+        RECT after{}, frame{};
+        GetClientRect(real, &after);
+        GetWindowRect(real, &frame);
+        const int width = frame.right - frame.left + (before.right - after.right);
+        const int height = frame.bottom - frame.top + (before.bottom - after.bottom);
+        SetWindowPos(real, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return true;
+}
+
+Menu GetMenu(Window window) { return Wrap<Menu>(::GetMenu(Real(window))); }
+bool DrawMenuBar(Window window) { return ::DrawMenuBar(Real(window)) != FALSE; }
+
+std::uintptr_t TrackPopup(Menu popup, unsigned flags, int x, int y, Window owner)
+{
+    const BOOL chosen = TrackPopupMenu(Real(popup), flags | TPM_RETURNCMD, x, y, 0, Real(owner), nullptr);
+    return static_cast<unsigned>(chosen);
+}
+
+// ---- [SECTION] pictures
+
+namespace {
+
+HBITMAP CreateDib(int width, int height, std::uint32_t** bits)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* memory = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+    *bits = static_cast<std::uint32_t*>(memory);
+    return bitmap;
+}
+
+bool Fits(int width, int height, std::span<const std::uint32_t> pixels)
+{
+    return width > 0 && height > 0 &&
+           pixels.size() >= static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+} // namespace
+
+Bitmap CreateBitmap(int width, int height, std::span<const std::uint32_t> pixels)
+{
+    if (!Fits(width, height, pixels))
+        return Bitmap::None;
+    std::uint32_t* bits = nullptr;
+    HBITMAP bitmap = CreateDib(width, height, &bits);
+    if (!bitmap)
+        return Bitmap::None;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        const std::uint32_t a = p >> 24;
+        const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+        bits[i] = (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) | scale(p & 0xFF);
+    }
+    GdiFlush();
+    return Wrap<Bitmap>(bitmap);
+}
+
+Icon CreateIcon(int width, int height, std::span<const std::uint32_t> pixels)
+{
+    if (!Fits(width, height, pixels))
+        return Icon::None;
+    std::uint32_t* bits = nullptr;
+    HBITMAP colour = CreateDib(width, height, &bits);
+    if (!colour)
+        return Icon::None;
+    std::memcpy(bits, pixels.data(), static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    GdiFlush();
+    // The mask matters only where the alpha is not used; an all-opaque one does then.
+    const std::vector<BYTE> opaque(static_cast<std::size_t>((width + 15) / 16 * 2 * height), 0);
+    HBITMAP mask = ::CreateBitmap(width, height, 1, 1, opaque.data());
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmColor = colour;
+    info.hbmMask = mask;
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colour);
+    DeleteObject(mask);
+    return Wrap<Icon>(icon);
+}
+
+void DeleteBitmap(Bitmap bitmap) { DeleteObject(Real(bitmap)); }
+void DestroyIcon(Icon icon) { ::DestroyIcon(Real(icon)); }
+
+} // namespace platform::win32::api

@@ -1,0 +1,120 @@
+#pragma once
+// The real Windows functions the Win32 host uses, behind types of their own. Only
+// win32_api.cpp includes <windows.h>, and it includes nothing of our platform layer: that layer
+// declares Win32-style names of its own (HWND, POINT, TrackPopupMenu...), so no file may see
+// both. Handles are the real ones as numbers, None for none. Message, flag and metric numbers
+// are the platform's own, passed through unchanged.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::win32::api {
+
+enum class Window : std::uintptr_t { None = 0 };
+enum class Menu : std::uintptr_t { None = 0 };
+enum class Bitmap : std::uintptr_t { None = 0 };
+enum class Icon : std::uintptr_t { None = 0 };
+enum class Dc : std::uintptr_t { None = 0 };
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// ---- [SECTION] text
+
+// The bytes, in the system's code page, as UTF-16: the form dialog templates hold.
+std::u16string Widen(std::string_view bytes);
+
+// ---- [SECTION] dialogs
+
+// The answer to a message of a running dialog; an unhandled one gets the real default processing.
+struct Reply {
+    bool handled = false;
+    std::intptr_t result = 0;
+};
+
+// Gets every message the real dialog receives from WM_INITDIALOG on, except the drawing of
+// blended menu bitmaps (SetBlendedBitmap), which is done here.
+class DialogSink {
+public:
+    virtual Reply OnMessage(Window dialog, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+
+protected:
+    ~DialogSink() = default;
+};
+
+// Makes a modal dialog from a template in memory (DLGTEMPLATE, in 16-bit words) and runs it
+// until EndDialog. Returns EndDialog's value, -1 when the dialog could not be made.
+std::intptr_t RunDialog(std::span<const std::uint16_t> dialogTemplate, Window owner, DialogSink& sink);
+bool EndDialog(Window dialog, std::intptr_t result);
+// The window's child windows in the order they were made: a dialog's, in template order.
+std::vector<Window> Children(Window window);
+// Shows the icon in an SS_ICON static, which takes the icon's size.
+void SetStaticIcon(Window control, Icon icon);
+
+// ---- [SECTION] windows
+
+bool IsWindow(Window window);
+bool IsIconic(Window window);
+Rect WindowRect(Window window); // screen coordinates, frame included
+Rect ClientRect(Window window); // left and top are 0
+// The screen position of the client area's top left corner.
+void ClientOrigin(Window window, int& x, int& y);
+std::intptr_t Send(Window window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+bool Post(Window window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+// The window's own default processing, without its dialog procedure.
+std::intptr_t DefaultProcessing(Window window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+int SystemMetric(int index);
+// GetDeviceCaps of the screen.
+int ScreenCaps(int index);
+
+// A hidden window that calls onWake(context), from whichever message loop runs, once after
+// each Wake. None when it cannot be made.
+Window CreateWakeWindow(void (*onWake)(void* context), void* context);
+void Wake(Window wakeWindow);
+void DestroyWindow(Window window);
+
+// ---- [SECTION] painting, while the window handles WM_PAINT
+
+Dc BeginPaint(Window window);
+void EndPaint(Window window, Dc dc);
+void DrawIcon(Dc dc, int x, int y, Icon icon);
+
+// ---- [SECTION] menus
+
+Menu CreateMenuBar();
+Menu CreatePopup();
+// Appends an entry: MF_* flags as the platform reads them; `idOrPopup` is the command or, with
+// MF_POPUP, the popup, which the menu then owns.
+bool Append(Menu menu, unsigned flags, std::uintptr_t idOrPopup, const char* text);
+bool SetDefaultItem(Menu menu, int position);
+// Shows the bitmap, blended by its alpha, where the entry's check mark goes; with a check mark
+// the mark shows instead. The bitmap must outlive the menu's showing.
+bool SetBlendedBitmap(Menu menu, int position, Bitmap bitmap);
+// Marks and bitmaps share one column in the popup, as in a menu of check-mark bitmaps.
+bool ShareCheckColumn(Menu popup);
+// Chosen entries are then reported as WM_MENUCOMMAND (position and menu) rather than
+// WM_COMMAND, whose 16 bits cannot hold every command. For a menu bar and all its popups.
+bool NotifyByPosition(Menu menuBar);
+// The entry's command as stored, all its bits; (unsigned)-1 for none.
+unsigned ItemId(Menu menu, int position);
+// Destroys the menu alone: popups it holds are taken out first and stay alive.
+void DestroyMenuAlone(Menu menu);
+// With keepClientSize the window grows by what the bar takes from its client area.
+bool SetMenu(Window window, Menu menu, bool keepClientSize);
+Menu GetMenu(Window window);
+bool DrawMenuBar(Window window);
+// TrackPopupMenu with TPM_RETURNCMD added: the chosen entry's command, 0 when dismissed.
+std::uintptr_t TrackPopup(Menu popup, unsigned flags, int x, int y, Window owner);
+
+// ---- [SECTION] pictures
+// From 0xAARRGGBB pixels, top row first. The bitmap is 32-bit with premultiplied alpha.
+Bitmap CreateBitmap(int width, int height, std::span<const std::uint32_t> pixels);
+Icon CreateIcon(int width, int height, std::span<const std::uint32_t> pixels);
+void DeleteBitmap(Bitmap bitmap);
+void DestroyIcon(Icon icon);
+
+} // namespace platform::win32::api

@@ -1,0 +1,55 @@
+#pragma once
+// The host on the real Windows functions: each dialog is a real modal dialog made from our
+// template, its menu bar and popups real menus mirrored from the model, the model's pictures
+// real bitmaps and icons. Includes nothing of Windows itself.
+
+#include "platform/host.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace platform::win32 {
+
+class Win32Host : public platform::Host {
+public:
+    // Installs nothing: the caller makes it current with SetHost.
+    Win32Host();
+    ~Win32Host() override;
+    Win32Host(const Win32Host&) = delete;
+    Win32Host& operator=(const Win32Host&) = delete;
+
+    INT_PTR RunModal(HWND dialog) override;
+    void EndModal(HWND dialog, INT_PTR result) override;
+    std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
+
+    // Not shown by this host yet: each answers as the person would by cancelling, with the
+    // contract's failure value (IDCANCEL, false) and nothing written.
+    int MessageBox(const MessageBoxRequest& request) override;
+    bool FileDialog(FileDialogRequest& request) override;
+    bool ColorDialog(ColorDialogRequest& request) override;
+    bool FontDialog(FontDialogRequest& request) override;
+    bool PrintDialog(PrintDialogRequest& request) override;
+
+    void MenuBarChanged(HWND window) override;
+    void IconChanged(HWND window) override;
+    void MessagePosted() override;
+    void SystemCommand(HWND window, UINT command) override;
+
+    RECT WindowRect(HWND window) override;
+    RECT ClientRect(HWND window) override;
+    POINT ClientOrigin(HWND window) override;
+    bool IsIconic(HWND window) override;
+    int SystemMetric(int index) override;
+    int DeviceCaps(int index) override;
+    void DrawIcon(HWND window, int x, int y, HICON icon) override;
+
+    // The real window (an HWND as a number) showing `window` while RunModal runs for it; 0
+    // otherwise.
+    std::uintptr_t RealWindow(HWND window) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace platform::win32

@@ -1,0 +1,263 @@
+// The whole program through the Win32 host, from AfxWinMain to its end: a loaded file in the
+// real menu bar and the right-click popup, and the chosen items' commands, driven by keys.
+
+#include "app/main_app.h"
+#include "res/ostrel_resources.h"
+#include "res/resource.h"
+#include "tests/win32/real_windows.h"
+#include "tests/win32/win32_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The one application object, as app/main_win32.cpp defines it.
+CMainApp theApp;
+
+namespace {
+
+using win32_test::RealMenuDump;
+using win32_test::ScriptedDialogsHost;
+using win32_test::TempFolder;
+
+const char* const kFile = "ITEM Alpha\r\nCOMMENT first\r\nFUNCTION MESSAGE_BOX\r\n"
+                          "SEPARATOR\r\n"
+                          "BEGIN_BRANCH\r\nBRANCH_NAME Colours\r\n"
+                          "ITEM indigo\r\nCOMMENT second\r\nFUNCTION message_box\r\n"
+                          "ITEM 42nd\r\n"
+                          "END_BRANCH\r\n"
+                          "ITEM Zoom\r\nFUNCTION ZOOM\r\n";
+
+const char* const kTree = R"(item 48000 "Alpha" green
+separator
+popup "Colours" {
+  item 48001 "indigo" amber
+  item 48002 "42nd" none
+}
+item 48003 "Zoom" red
+)";
+
+const char* const kMenuPopup = R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)";
+
+std::string Indented(const std::string& text)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at) + 1;
+        out += "  " + text.substr(at, end - at);
+        at = end;
+    }
+    return out;
+}
+
+class Win32Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::SetHost(&m_host);
+        platform::SetResources(&ostrel::Resources());
+    }
+    void TearDown() override
+    {
+        platform::SetResources(nullptr);
+        platform::SetHost(nullptr);
+        EXPECT_EQ(platform::LiveWindowCount(), 0u);
+    }
+
+    // The main dialog's real window while it runs.
+    real::Handle Main() const
+    {
+        CWnd* main = AfxGetMainWnd();
+        return main ? m_host.RealWindow(main->m_hWnd) : 0;
+    }
+    HWND MainHwnd() const { return AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr; }
+
+    // Steps that press the keys one after the other in the main dialog.
+    std::vector<std::function<void()>> Keys(std::vector<unsigned> keys) const
+    {
+        std::vector<std::function<void()>> steps;
+        for (unsigned key : keys)
+            steps.push_back([this, key] { real::PostKey(Main(), key); });
+        return steps;
+    }
+    // Alt+M, which opens "&Menu" at its first entry, then the keys.
+    std::vector<std::function<void()>> MenuKeys(std::vector<unsigned> keys) const
+    {
+        std::vector<std::function<void()>> steps{[this] { real::PostSysCommand(Main(), real::kScKeyMenu, 'm'); }};
+        for (auto& step : Keys(std::move(keys)))
+            steps.push_back(std::move(step));
+        return steps;
+    }
+    // "&Menu" > "&Load..." answered with the file.
+    std::vector<std::function<void()>> Load(const std::string& path)
+    {
+        m_host.paths.push_back(path);
+        return MenuKeys({real::kVkReturn});
+    }
+    // Runs the program with the steps and, after them, Alt+F4; its exit code.
+    int Run(std::vector<std::vector<std::function<void()>>> parts)
+    {
+        std::vector<std::function<void()>> steps;
+        for (auto& part : parts)
+            for (auto& step : part)
+                steps.push_back(std::move(step));
+        steps.push_back([this] { real::PostAltKey(Main(), real::kVkF4); });
+        real::RunSteps(std::move(steps));
+        return AfxWinMain();
+    }
+
+    ScriptedDialogsHost m_host;
+    TempFolder m_folder;
+};
+
+// ---- [SECTION] the menu bar
+
+TEST_F(Win32Program, AfterALoadTheRealMenuBarHoldsTheTreeAsOstrel)
+{
+    const std::string path = m_folder.Write("tree.dat", kFile);
+    std::string started, loaded, reloaded, removed;
+    EXPECT_EQ(Run({
+                  {[&] { started = RealMenuDump(real::MenuBar(Main())); }},
+                  Load(path),
+                  {[&] { loaded = RealMenuDump(real::MenuBar(Main())); }},
+                  Load(path),
+                  {[&] { reloaded = RealMenuDump(real::MenuBar(Main())); }},
+                  MenuKeys({real::kVkDown, real::kVkReturn}), // "&Remove"
+                  {[&] { removed = RealMenuDump(real::MenuBar(Main())); }},
+              }),
+              0);
+    EXPECT_EQ(started, kMenuPopup);
+    const std::string withTree = std::string(kMenuPopup) + "popup \"Ostrel\" {\n" + Indented(kTree) + "}\n";
+    EXPECT_EQ(loaded, withTree);
+    EXPECT_EQ(reloaded, withTree) << "loading again leaves one \"Ostrel\"";
+    EXPECT_EQ(removed, kMenuPopup);
+    EXPECT_EQ(m_host.fileDialogs.size(), 2u);
+    EXPECT_TRUE(m_host.messageBoxes.empty());
+}
+
+TEST_F(Win32Program, AnItemChosenFromTheMenuBarReachesItsFunction)
+{
+    struct Case {
+        const char* keys;
+        std::vector<unsigned> virtualKeys; // after Alt+M and Right have opened "Ostrel"
+        const char* text;
+        UINT icon;
+    };
+    const Case cases[] = {
+        {"Return", {real::kVkReturn}, "Item selected\nItem Name: Alpha\nAssociated data: first", MB_ICONINFORMATION},
+        {"Up Return", {real::kVkUp, real::kVkReturn},
+         "UNKNOWN FUNCTION\nItem selected\nItem Name: Zoom\nAssociated data: NONE\nFunction: ZOOM", MB_ICONERROR},
+        {"Down Right Return", {real::kVkDown, real::kVkRight, real::kVkReturn},
+         "Item selected\nItem Name: indigo\nAssociated data: second", MB_ICONINFORMATION},
+        {"Down Right Down Return", {real::kVkDown, real::kVkRight, real::kVkDown, real::kVkReturn},
+         "This Item has no function associated with", MB_ICONWARNING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        m_host.messageBoxes.clear();
+        std::vector<unsigned> keys{real::kVkRight};
+        keys.insert(keys.end(), c.virtualKeys.begin(), c.virtualKeys.end());
+        HWND main = nullptr;
+        EXPECT_EQ(Run({
+                      Load(m_folder.Write("tree.dat", kFile)),
+                      {[&] { main = MainHwnd(); }},
+                      MenuKeys(keys),
+                  }),
+                  0);
+        ASSERT_EQ(m_host.messageBoxes.size(), 1u);
+        EXPECT_EQ(m_host.messageBoxes[0].text, c.text);
+        EXPECT_EQ(m_host.messageBoxes[0].caption, "OstrelDemo");
+        EXPECT_EQ(m_host.messageBoxes[0].flags & MB_ICONMASK, c.icon);
+        EXPECT_EQ(m_host.messageBoxes[0].owner, main);
+    }
+}
+
+// ---- [SECTION] the right-click popup
+
+TEST_F(Win32Program, TheRightClickPopupHoldsTheTreeAboveTheMenusEntriesAtTheMouse)
+{
+    struct Case {
+        const char* what;
+        bool load;
+        std::vector<unsigned> keys; // in the open popup
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"the tree's first item", true, {real::kVkDown, real::kVkReturn},
+         {"Item selected\nItem Name: Alpha\nAssociated data: first"}},
+        {"into the branch", true, {real::kVkDown, real::kVkDown, real::kVkRight, real::kVkReturn},
+         {"Item selected\nItem Name: indigo\nAssociated data: second"}},
+        {"dismissed", true, {real::kVkEscape}, {}},
+        {"before any load", false, {real::kVkEscape}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_host.messageBoxes.clear();
+        std::string popup;
+        real::Rect first;
+        int clickX = 0, clickY = 0;
+        std::vector<std::vector<std::function<void()>>> parts;
+        if (c.load)
+            parts.push_back(Load(m_folder.Write("tree.dat", kFile)));
+        parts.push_back({
+            [&] { real::PostRightButtonDown(Main(), 30, 40); },
+            [&] {
+                const std::vector<real::Handle> menus = real::OpenMenus();
+                if (menus.size() == 1) {
+                    popup = RealMenuDump(menus[0]);
+                    first = real::MenuItemRect(0, menus[0], 0);
+                }
+                real::ClientToScreen(Main(), 30, 40, &clickX, &clickY);
+            },
+        });
+        parts.push_back(Keys(c.keys));
+        EXPECT_EQ(Run(std::move(parts)), 0);
+
+        std::string expected = c.load ? kTree : "";
+        expected += "item 32769 \"&Load...\" none\nitem 32772 \"&Remove\" none\nitem 57664 \"&About...\" none\n";
+        EXPECT_EQ(popup, expected);
+        // At the mouse: the popup's first entry starts just right of and below the click, inside
+        // the popup's frame.
+        EXPECT_GE(first.left, clickX);
+        EXPECT_LE(first.left, clickX + 8);
+        EXPECT_GE(first.top, clickY);
+        EXPECT_LE(first.top, clickY + 8);
+        std::vector<std::string> boxes;
+        for (const platform::MessageBoxRequest& box : m_host.messageBoxes)
+            boxes.push_back(box.text);
+        EXPECT_EQ(boxes, c.boxes);
+    }
+}
+
+// ---- [SECTION] hostile files
+
+TEST_F(Win32Program, AFileNestedThousandsDeepLoadsAndTheProgramEndsNormally)
+{
+    std::string file;
+    for (int i = 0; i < 20000; ++i)
+        file += "BEGIN_BRANCH\r\nBRANCH_NAME level\r\n";
+    file += "ITEM bottom\r\n";
+    for (int i = 0; i < 20000; ++i)
+        file += "END_BRANCH\r\n";
+    std::string top;
+    EXPECT_EQ(Run({
+                  Load(m_folder.Write("deep.dat", file)),
+                  {[&] {
+                      const std::vector<real::Entry> bar = real::ReadMenu(real::MenuBar(Main()), 2);
+                      if (bar.size() == 2)
+                          top = bar[1].text + ">" + bar[1].children.at(0).text;
+                  }},
+                  Load(m_folder.Write("deep.dat", file)),
+              }),
+              0);
+    EXPECT_EQ(top, "Ostrel>level");
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "tests/win32/win32_test_support.h"
+
+#include "platform/testing/menu_dump.h"
+#include "res/ostrel_resources.h"
+#include "res/resource.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <utility>
+
+namespace win32_test {
+
+namespace {
+
+using platform::testing::MenuItemSnapshot;
+using platform::testing::MenuSnapshot;
+
+struct Ball {
+    int id;
+    const char* name;
+};
+constexpr std::array<Ball, 3> kBalls{{{IDB_BALL_GREEN, "green"}, {IDB_BALL_ORANGE, "amber"}, {IDB_BALL_RED, "red"}}};
+
+platform::testing::BitmapNamer BallNamer()
+{
+    std::vector<std::pair<int, std::string>> names;
+    for (const Ball& ball : kBalls)
+        names.emplace_back(ball.id, ball.name);
+    return platform::testing::ResourceBitmapNamer(std::move(names));
+}
+
+// The ball's pixels as a menu should blend them: the key colour transparent, the rest opaque.
+std::vector<std::uint32_t> Blendable(const platform::Image& image)
+{
+    std::vector<std::uint32_t> pixels = image.pixels;
+    std::replace(pixels.begin(), pixels.end(), platform::kBitmapKeyColour, std::uint32_t{0});
+    return pixels;
+}
+
+// One of the model's own ball bitmaps whose blendable pixels the real picture holds; a
+// picture like none of them names a dead handle, which the dump shows as "dead".
+HBITMAP ModelBallFor(const real::Entry& entry)
+{
+    static std::array<HBITMAP, kBalls.size()> loaded{};
+    for (std::size_t i = 0; i < kBalls.size(); ++i) {
+        if (!platform::ReadBitmap(loaded[i]))
+            loaded[i] = LoadBitmapA(kBalls[i].id);
+        const platform::Image* image = platform::ReadBitmap(loaded[i]);
+        if (image && image->width == entry.bitmapWidth && image->height == entry.bitmapHeight &&
+            Blendable(*image) == entry.bitmapPixels)
+            return loaded[i];
+    }
+    return reinterpret_cast<HBITMAP>(std::uintptr_t{1});
+}
+
+MenuSnapshot Snapshot(const std::vector<real::Entry>& entries)
+{
+    MenuSnapshot snapshot;
+    for (const real::Entry& entry : entries) {
+        MenuItemSnapshot item;
+        item.popup = entry.popup;
+        item.text = entry.text;
+        if ((entry.state & MF_SEPARATOR) != 0) {
+            item.flags = MF_SEPARATOR; // the platform reads every separator as grayed too
+        } else {
+            item.flags = entry.state;
+            item.command = entry.popup ? 0 : entry.id;
+        }
+        if (entry.defaultItem)
+            item.flags |= MF_DEFAULT;
+        if (entry.drawnBitmap)
+            item.uncheckedBitmap = item.checkedBitmap = ModelBallFor(entry);
+        item.children = Snapshot(entry.children);
+        snapshot.push_back(std::move(item));
+    }
+    return snapshot;
+}
+
+} // namespace
+
+void HostTest::SetUp()
+{
+    platform::SetHost(&m_host);
+    platform::SetResources(&ostrel::Resources());
+}
+
+void HostTest::TearDown()
+{
+    platform::SetResources(nullptr);
+    platform::SetHost(nullptr);
+}
+
+bool ScriptedDialogsHost::FileDialog(platform::FileDialogRequest& request)
+{
+    fileDialogs.push_back(request);
+    if (paths.empty())
+        return false;
+    request.chosenPath = paths.front();
+    paths.pop_front();
+    return true;
+}
+
+int ScriptedDialogsHost::MessageBox(const platform::MessageBoxRequest& request)
+{
+    messageBoxes.push_back(request);
+    return IDOK;
+}
+
+TempFolder::TempFolder()
+{
+    std::random_device random;
+    m_path = std::filesystem::temp_directory_path() / ("ostrel-win32-test-" + std::to_string(random()));
+    std::filesystem::create_directories(m_path);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+}
+
+std::string TempFolder::Write(const std::string& name, std::string_view bytes) const
+{
+    const std::filesystem::path file = m_path / name;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+    return file.string();
+}
+
+LRESULT LoggingDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    log.push_back({message, wParam, lParam});
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+BOOL LoggingDialog::OnInitDialog()
+{
+    const BOOL result = CDialog::OnInitDialog();
+    if (onInit)
+        onInit(*this);
+    return result;
+}
+
+std::vector<UINT> LoggingDialog::Commands() const
+{
+    std::vector<UINT> commands;
+    for (const Message& m : log)
+        if (m.message == WM_COMMAND)
+            commands.push_back(LOWORD(m.wParam));
+    return commands;
+}
+
+bool LoggingDialog::Got(UINT message) const
+{
+    return std::any_of(log.begin(), log.end(), [message](const Message& m) { return m.message == message; });
+}
+
+std::string RealMenuDump(real::Handle menu)
+{
+    return platform::testing::DumpMenu(Snapshot(real::ReadMenu(menu)), BallNamer());
+}
+
+std::string ModelMenuDump(MenuHandle menu) { return platform::testing::DumpMenu(menu, BallNamer()); }
+
+} // namespace win32_test
