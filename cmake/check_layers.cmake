@@ -142,7 +142,7 @@ set(uses_tests_app_qt ${uses_tests_app} tests_app ${qt_tests_extra})
 set(uses_tests_hostile_qt ${uses_tests_hostile} tests_hostile ${qt_tests_extra})
 # The benchmarks measure the program's own dialogs as well as the layers under them.
 set(uses_bench app common menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
-set(uses_fuzz menu checker tests_menu test_support)
+set(uses_fuzz common menu checker tests_menu test_support)
 
 # ---- [SECTION] the files
 include(${CMAKE_CURRENT_LIST_DIR}/source_files.cmake)

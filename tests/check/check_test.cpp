@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/program_text.h"
 #include "menu/config_format_p.h"
 #include "menu/config_menu.h"
 #include "menu/load_observer.h"
@@ -237,6 +238,65 @@ TEST(Checker, JsonFormMatchesItsGoldenFile)
     EXPECT_EQ(run.nStatus, 2);
     EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / "mixed.json"));
     EXPECT_EQ(run.strErr, "");
+}
+
+// ---- [SECTION] text as the program shows it
+
+// Names, comments and functions in UTF-8, in Windows-1252 and in bytes that are neither: both
+// forms write each as the program shows it, in UTF-8.
+TEST(Checker, WritesTextAsTheProgramShowsItInBothForms)
+{
+    const struct {
+        int nLine;
+        std::vector<std::string> args;
+        const char* szGolden;
+    } rows[] = {
+        {__LINE__, {"bytes.dat"}, "bytes.out"},
+        {__LINE__, {"--json", "bytes.dat"}, "bytes.json"},
+    };
+    for (const auto& row : rows) {
+        const ::testing::ScopedTrace trace(__FILE__, row.nLine, row.szGolden);
+        const CheckerRun run = RunChecker(CHECK_DATA, row.args);
+        EXPECT_EQ(run.nStatus, 1);
+        EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / row.szGolden));
+        EXPECT_TRUE(ostrel::IsUtf8(run.strOut));
+    }
+}
+
+// Whatever a file holds, the text report is UTF-8 whose only control characters are its line
+// ends, and the JSON is UTF-8 with no control character outside its layout's line ends: a
+// terminal shows either as it is, and a JSON reader takes every string.
+TEST(Checker, BothFormsAreUtf8WithoutRawControlCharactersForAnyBytes)
+{
+    const std::string hostile[] = {
+        "a NUL \0 inside"s, "a bare CR \r inside", "\xFF\xFE", "cut short \xE2\x82", "\xF0\x9F\x8E",
+        "\xC3", "an escape \x1B]0;title\x07", "C1 \xC2\x9B" "2J in UTF-8", "C1 \x9B in Windows-1252",
+        "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", "\"\\\"", "\x7F\x01\x1F",
+    };
+    for (const std::string& strBytes : hostile) {
+        SCOPED_TRACE(QuoteForDump(strBytes));
+        ScratchDir dir;
+        const std::string strPath =
+            dir.Write("hostile.dat", "ITEM " + strBytes + "\r\nCOMMENT " + strBytes + "\r\nFUNCTION " + strBytes +
+                                         "\r\nBEGIN_BRANCH\r\nBRANCH_NAME " + strBytes + "\r\n" + strBytes + "\r\n");
+        CConfigMenu menu;
+        const ostrel::check::FileReport report = ostrel::check::CheckFile(strPath, menu);
+        ASSERT_EQ(menu.GetRoot().m_children.size(), 2u);
+        const std::string strText = ostrel::check::FormatTextReport(report, menu);
+        const std::string strJson = ostrel::check::FormatJsonReport(report, menu);
+        EXPECT_TRUE(ostrel::IsUtf8(strText)) << strText;
+        EXPECT_TRUE(ostrel::IsUtf8(strJson)) << strJson;
+        auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+        EXPECT_EQ(std::count_if(strText.begin(), strText.end(), isControl),
+                  std::count(strText.begin(), strText.end(), '\n'))
+            << strText;
+        EXPECT_EQ(std::count_if(strJson.begin(), strJson.end(), isControl), 0) << strJson;
+        // A C1 control, in UTF-8 0xC2 and 0x80 to 0x9F, is escaped as well.
+        for (const std::string* pOut : {&strText, &strJson}) {
+            for (std::size_t i = 0; i + 1 < pOut->size(); ++i)
+                EXPECT_FALSE((*pOut)[i] == '\xC2' && static_cast<unsigned char>((*pOut)[i + 1]) < 0xA0) << *pOut;
+        }
+    }
 }
 
 // ---- [SECTION] the examples
