@@ -301,6 +301,29 @@ TEST(Checker, BothFormsAreUtf8WithoutRawControlCharactersForAnyBytes)
 
 // ---- [SECTION] the examples
 
+// The same names, in a UTF-8 file and in a Windows-1252 one: printed alike, as the program shows
+// them, though the bytes the program holds differ.
+TEST(Checker, TheUtf8AndWindows1252ExamplesPrintTheSameNames)
+{
+    const CheckerRun run = RunChecker(EXAMPLES, {"utf8.dat", "windows1252.dat"});
+    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / "names.out"));
+    const std::size_t nSecond = run.strOut.find("\n== windows1252.dat\n");
+    ASSERT_NE(nSecond, std::string::npos);
+    EXPECT_EQ(run.strOut.substr(0, nSecond).substr(std::string("== utf8.dat").size()),
+              run.strOut.substr(nSecond + 1).substr(std::string("== windows1252.dat").size()));
+
+    const CheckerRun json = RunChecker(EXAMPLES, {"--json", "utf8.dat", "windows1252.dat"});
+    EXPECT_EQ(json.nStatus, 0);
+    EXPECT_EQ(json.strOut, ReadFile(CHECK_DATA / "names.json"));
+
+    CConfigMenu utf8;
+    CConfigMenu cp1252;
+    ASSERT_TRUE(utf8.Load((EXAMPLES / "utf8.dat").string()));
+    ASSERT_TRUE(cp1252.Load((EXAMPLES / "windows1252.dat").string()));
+    EXPECT_NE(DumpTree(utf8.GetRoot()), DumpTree(cp1252.GetRoot())) << "the tests' notation keeps the bytes apart";
+}
+
 // Clean but for the one unknown function it shows on purpose.
 TEST(Checker, TheTourWarnsOfItsUnknownFunctionOnly)
 {
