@@ -56,6 +56,8 @@ function(zone_of path out)
     set(zone examples)
   elseif(path MATCHES "^tests/support/[^/]+$")
     set(zone test_support)
+  elseif(path MATCHES "^tests/common/[^/]+$")
+    set(zone tests_of_common)
   elseif(path MATCHES "^tests/menu/[^/]+$")
     set(zone tests_menu)
   elseif(path MATCHES "^tests/platform/[^/]+$")
@@ -141,6 +143,7 @@ set(uses_preview ${uses_app} app checker platform_qt qt)
 set(uses_examples) # data only
 set(uses_test_support gtest)
 set(tests_common test_support gtest)
+set(uses_tests_of_common common ${tests_common})
 set(uses_tests_menu menu ${tests_common})
 set(uses_tests_platform ${platform_all} platform_testing res_ids res ${tests_common})
 set(uses_tests_builder menu ${platform_all} platform_testing res_ids res ${tests_common})
@@ -166,7 +169,7 @@ set(uses_tests_win32 app menu ${platform_all} platform_testing platform_win32 re
 set(uses_tests_win32_real windows)
 # The benchmarks measure the program's own dialogs as well as the layers under them.
 set(uses_bench app common menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
-set(uses_fuzz menu checker tests_menu test_support)
+set(uses_fuzz common menu checker tests_menu test_support)
 
 # ---- [SECTION] the files
 include(${CMAKE_CURRENT_LIST_DIR}/source_files.cmake)

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to CConfigMenu::Load. Beyond crashes and sanitizer reports it checks
 // that every tree keeps its invariants and is the tree the plain reading of the rules gives
 // (tests/menu/reference_reader.h), that reading the same bytes from a stream through ParseLine
-// and loading them through the checker (with an observer) give it too, and that no value is
-// longer than a line may be.
+// and loading them through the checker (with an observer) give it too, that no value is
+// longer than a line may be, and that the checker's reports are UTF-8 with no control character
+// but their line ends.
 //
 // The bytes reach Load as a real file, opened by path like any other: an in-memory file
 // (memfd) named through /proc/self/fd, so that no input waits on a disk.
@@ -10,6 +11,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/program_text.h"
 #include "menu/config_format_p.h"
 #include "menu/config_menu.h"
 #include "menu/tree_dump.h"
@@ -117,8 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     const ostrel::check::FileReport report = ostrel::check::CheckFile(path, checked);
     if (!report.readable || !SameTree(checked.GetRoot(), menu.GetRoot()) || checked.GetLastId() != menu.GetLastId())
         fail("the checker's tree differs from the program's");
-    (void)ostrel::check::FormatTextReport(report, checked);
-    (void)ostrel::check::FormatJsonReport(report, checked);
+    const std::string strText = ostrel::check::FormatTextReport(report, checked);
+    const std::string strJson = ostrel::check::FormatJsonReport(report, checked);
+    auto isControl = [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F; };
+    if (!ostrel::IsUtf8(strText) || std::any_of(strText.begin(), strText.end(), isControl))
+        Fail("the text report is not UTF-8 without controls", strText);
+    if (!ostrel::IsUtf8(strJson) || std::any_of(strJson.begin(), strJson.end(), isControl) ||
+        strJson.find('\n') != std::string::npos)
+        Fail("the JSON is not UTF-8 without controls", strJson);
 
     // Loading again empties the tree first: the same file gives the same tree.
     if (!menu.Load(path) || !SameTree(menu.GetRoot(), reference))

@@ -14,26 +14,26 @@ namespace {
 constexpr std::size_t MAX_INDENT_LEVELS = 32;
 
 // Function keywords read bare when they look like one, so the common case stays readable.
-std::string Keyword(std::string_view str)
+std::string Keyword(std::string_view str, DumpQuote quote)
 {
     bool bBare = !str.empty();
     for (char c : str)
         bBare = bBare && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
-    return bBare ? std::string(str) : QuoteForDump(str);
+    return bBare ? std::string(str) : quote(str);
 }
 
-void DumpNode(const CMenuNode& node, const CMenuBranch* pBranch, std::string& out)
+void DumpNode(const CMenuNode& node, const CMenuBranch* pBranch, DumpQuote quote, std::string& out)
 {
     if (pBranch != nullptr) {
-        out += "branch " + QuoteForDump(node.m_strName) + ChangedFieldsForDump(node, false);
+        out += "branch " + quote(node.m_strName) + ChangedFieldsForDump(node, false, quote);
         if (node.m_nType != NODE_BRANCH)
             out += " type=" + std::to_string(node.m_nType);
         out += " {\n";
     } else if (node.m_nType == NODE_SEPARATOR) {
-        out += "separator" + ChangedFieldsForDump(node, true) + "\n";
+        out += "separator" + ChangedFieldsForDump(node, true, quote) + "\n";
     } else {
-        out += "item " + std::to_string(node.m_nId) + " " + QuoteForDump(node.m_strName) + " " +
-               QuoteForDump(node.m_strComment) + " " + Keyword(node.m_strFunction) + " ";
+        out += "item " + std::to_string(node.m_nId) + " " + quote(node.m_strName) + " " + quote(node.m_strComment) +
+               " " + Keyword(node.m_strFunction, quote) + " ";
         out += BallName(BallForName(node.m_strName));
         if (node.m_bChecked)
             out += " checked";
@@ -66,23 +66,23 @@ std::string QuoteForDump(std::string_view str)
     return out + "\"";
 }
 
-std::string ChangedFieldsForDump(const CMenuNode& node, bool bWithName)
+std::string ChangedFieldsForDump(const CMenuNode& node, bool bWithName, DumpQuote quote)
 {
     std::string out;
     if (node.m_nId != -1)
         out += " id=" + std::to_string(node.m_nId);
     if (bWithName && node.m_strName != "NONE")
-        out += " name=" + QuoteForDump(node.m_strName);
+        out += " name=" + quote(node.m_strName);
     if (node.m_strComment != "NONE")
-        out += " comment=" + QuoteForDump(node.m_strComment);
+        out += " comment=" + quote(node.m_strComment);
     if (node.m_strFunction != "NONE")
-        out += " function=" + QuoteForDump(node.m_strFunction);
+        out += " function=" + quote(node.m_strFunction);
     if (node.m_bChecked)
         out += " checked";
     return out;
 }
 
-std::string DumpTree(const CMenuBranch& root)
+std::string DumpTree(const CMenuBranch& root, DumpQuote quote)
 {
     // Pre-order on an explicit stack: a file can nest far deeper than the call stack allows.
     struct Level {
@@ -109,7 +109,7 @@ std::string DumpTree(const CMenuBranch& root)
             continue;
         }
         const auto* pBranch = ostrel::menu_detail::AsBranch(pNode);
-        DumpNode(*pNode, pBranch, out);
+        DumpNode(*pNode, pBranch, quote, out);
         if (pBranch != nullptr)
             stack.push_back({pBranch, 0});
     }

@@ -10,7 +10,8 @@
 // otherwise; the ball is green, amber, red or none. In quoted text `"` and `\` are escaped
 // with `\`, a carriage return reads \r and any other byte outside printable ASCII \xHH. A field
 // that should hold its initial value but does not is appended (" id=3", " comment=...",
-// " checked", " type=..."), so the dump shows every difference between two trees.
+// " checked", " type=..."), so the dump shows every difference between two trees. A caller
+// may quote text its own way instead (ostrel-check shows it as the program does).
 
 #include <string>
 #include <string_view>
@@ -18,15 +19,18 @@
 class CMenuNode;
 class CMenuBranch;
 
+// str in double quotes, escaped as DumpTree does.
+std::string QuoteForDump(std::string_view str);
+
+// How a dump writes a text in quotes: QuoteForDump, or a caller's own form.
+using DumpQuote = std::string (*)(std::string_view str);
+
 // The children of root, in order, at any depth; root's own fields are not shown. Indentation
 // stops growing after 32 levels (the braces still show the nesting), so the text stays in
 // proportion to the tree however deep it nests.
-std::string DumpTree(const CMenuBranch& root);
-
-// str in double quotes, escaped as DumpTree does.
-std::string QuoteForDump(std::string_view str);
+std::string DumpTree(const CMenuBranch& root, DumpQuote quote = QuoteForDump);
 
 // The fields of node that differ from a new node's, as DumpTree appends them (" id=3",
 // " name=...", " comment=...", " function=...", " checked"); the name only when bWithName.
 // Empty when they all hold their initial values.
-std::string ChangedFieldsForDump(const CMenuNode& node, bool bWithName);
+std::string ChangedFieldsForDump(const CMenuNode& node, bool bWithName, DumpQuote quote = QuoteForDump);

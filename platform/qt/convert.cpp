@@ -1,5 +1,6 @@
 #include "platform/qt/convert_p.h"
 
+#include "common/program_text.h"
 #include "platform/bitmaps.h"
 #include "platform/icons.h"
 
@@ -10,7 +11,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <unordered_map>
 
@@ -18,33 +18,13 @@ namespace platform::qt {
 
 // ---- [SECTION] text
 
-namespace {
-// 0x80..0x9F of Windows-1252; 0 where the code page leaves a hole (shown as U+FFFD).
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-} // namespace
-
 QString FromBytes(const std::string& bytes)
 {
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (!utf8.hasError())
-        return text;
-    text.clear();
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c >= 0x80 && c < 0xA0) {
-            char16_t u = kCp1252High[c - 0x80];
-            text.append(QChar(u ? u : char16_t(0xFFFD)));
-        } else {
-            text.append(QChar(char16_t(c)));
-        }
-    }
-    return text;
+    const std::string shown = ostrel::ShownAsUtf8(bytes);
+    // A leading U+FEFF is kept as well, so that the host shows every character the checker prints.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(shown.data(), static_cast<qsizetype>(shown.size())));
 }
 
 std::string ToBytes(const QString& text) { return text.toStdString(); }

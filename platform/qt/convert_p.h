@@ -13,8 +13,8 @@
 
 namespace platform::qt {
 
-// The program's byte strings: UTF-8 when they are valid UTF-8, otherwise Windows-1252, the
-// code page such texts were written in.
+// The program's byte strings as the program shows them (common/program_text.h): UTF-8 when
+// they are valid UTF-8, otherwise Windows-1252.
 QString FromBytes(const std::string& bytes);
 // Back to bytes: UTF-8, the system code page here.
 std::string ToBytes(const QString& text);

@@ -1,12 +1,14 @@
 // Every file in examples/: the tree ostrel-check prints for it is, entry for entry, the "Ostrel"
 // popup the program builds from it through "&Load...", and the top of its right-click popup,
-// both read back from the menu model in the tests' one menu notation.
+// both read back from the menu model in the tests' one menu notation, their texts as the
+// program shows them.
 
 #include "tests/app/app_test_support.h"
 
 #include "menu/config_menu.h"
 #include "res/resource.h"
 #include "tools/check/check.h"
+#include "tools/check/shown_text_p.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -48,22 +50,37 @@ std::string PrintedTree(const std::string& path)
     return tree;
 }
 
-// A quoted text of the tree dump as the menu dump quotes it: the two differ only in the tab,
-// which the menu dump writes \t and the tree dump \x09.
-std::string AsMenuText(const std::string& quoted)
+const std::string QUOTED = R"("(?:[^"\\]|\\.)*")";
+
+// The bytes of a text the menu dump quotes: \xHH, \t, \r, \" and \\ undone.
+std::string Unquoted(const std::string& quoted)
 {
     std::string out;
-    for (std::size_t i = 0; i < quoted.size(); ++i) {
-        if (quoted[i] != '\\' || i + 1 == quoted.size()) {
+    for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted[i] != '\\') {
             out += quoted[i];
-        } else if (quoted.compare(i, 4, "\\x09") == 0) {
-            out += "\\t";
-            i += 3;
+        } else if (quoted[++i] == 'x') {
+            out += static_cast<char>(std::stoi(quoted.substr(i + 1, 2), nullptr, 16));
+            i += 2;
         } else {
-            out += quoted.substr(i++, 2);
+            out += quoted[i] == 't' ? '\t' : quoted[i] == 'r' ? '\r' : quoted[i];
         }
     }
     return out;
+}
+
+// The menu dump with each of its texts quoted as ostrel-check prints what the program shows.
+std::string AsShown(const std::string& menuDump)
+{
+    static const std::regex quoted(QUOTED);
+    std::string out;
+    auto from = menuDump.cbegin();
+    for (std::sregex_iterator it(menuDump.begin(), menuDump.end(), quoted), end; it != end; ++it) {
+        out.append(from, (*it)[0].first);
+        out += ostrel::check::QuoteAsShown(Unquoted(it->str()));
+        from = (*it)[0].second;
+    }
+    return out.append(from, menuDump.cend());
 }
 
 // What the printed tree says the menus must hold, in the menu dump's notation: an item
@@ -71,10 +88,9 @@ std::string AsMenuText(const std::string& quoted)
 // A line of any other shape is kept as it is, so that it shows as a difference.
 std::string EntriesOfTree(const std::string& tree)
 {
-    static const std::string quoted = R"("(?:[^"\\]|\\.)*")";
-    static const std::regex item("^( *)item ([0-9]+) (" + quoted + ") " + quoted + " (?:" + quoted +
+    static const std::regex item("^( *)item ([0-9]+) (" + QUOTED + ") " + QUOTED + " (?:" + QUOTED +
                                  "|[A-Z0-9_]+) (green|amber|red|none)( checked)?$");
-    static const std::regex branch("^( *)branch (" + quoted + ") \\{$");
+    static const std::regex branch("^( *)branch (" + QUOTED + ") \\{$");
     std::istringstream lines(tree);
     std::string line;
     std::string out;
@@ -82,9 +98,9 @@ std::string EntriesOfTree(const std::string& tree)
         std::smatch m;
         if (std::regex_match(line, m, item)) {
             out += m[1].str() + "item " + std::to_string(FIRST_ITEM_COMMAND + std::stoi(m[2].str())) + " " +
-                   AsMenuText(m[3].str()) + " " + m[4].str() + m[5].str() + "\n";
+                   m[3].str() + " " + m[4].str() + m[5].str() + "\n";
         } else if (std::regex_match(line, m, branch)) {
-            out += m[1].str() + "popup " + AsMenuText(m[2].str()) + " {\n";
+            out += m[1].str() + "popup " + m[2].str() + " {\n";
         } else {
             out += line + "\n";
         }
@@ -125,7 +141,7 @@ class Examples : public ProgramTest {};
 TEST_F(Examples, EachPrintedTreeIsThePopupTheProgramBuilds)
 {
     const std::vector<std::string> files = ExampleFiles();
-    ASSERT_GE(files.size(), 4u) << "examples/ holds tour, nested, large and pitfalls at least";
+    ASSERT_GE(files.size(), 6u) << "examples/ holds tour, nested, large, pitfalls, utf8 and windows1252 at least";
 
     ScriptedHost& host = MainDialog([&](HWND hwnd) {
         for (const std::string& file : files) {
@@ -133,7 +149,7 @@ TEST_F(Examples, EachPrintedTreeIsThePopupTheProgramBuilds)
             const std::string expected = EntriesOfTree(PrintedTree(file));
             ASSERT_NE(expected, "");
             SendCommand(hwnd, ID_MENU_LOAD);
-            EXPECT_EQ(Difference(OstrelPopup(hwnd), expected), "") << "the \"Ostrel\" popup";
+            EXPECT_EQ(Difference(AsShown(OstrelPopup(hwnd)), expected), "") << "the \"Ostrel\" popup";
 
             const std::size_t nPopups = m_host.popups.size();
             SendRightClick(hwnd, 5, 5);
@@ -143,7 +159,7 @@ TEST_F(Examples, EachPrintedTreeIsThePopupTheProgramBuilds)
             const MenuSnapshot fixed(entries.end() - 3, entries.end());
             EXPECT_EQ(MenuDump(fixed), kFixedEntries) << "below the tree";
             entries.resize(entries.size() - 3);
-            EXPECT_EQ(Difference(MenuDump(entries), expected), "") << "the right-click popup";
+            EXPECT_EQ(Difference(AsShown(MenuDump(entries)), expected), "") << "the right-click popup";
         }
     });
     for (const std::string& file : files)
@@ -166,10 +182,23 @@ TEST(ExamplesNotation, ATreeReadsAsTheEntriesItShouldBuild)
                                    "separator\n"
                                    "popup \"Sub\" {\n"
                                    "  item 48007 \"42nd\" none\n"
-                                   "  item 48008 \"Pick\\tCtrl+P \\\\x09\" none checked\n"
+                                   "  item 48008 \"Pick\\x09Ctrl+P \\\\x09\" none checked\n"
                                    "  popup \"NONE\" {\n"
                                    "  }\n"
                                    "}\n");
+}
+
+// The menu's texts are the program's bytes; they are compared as the program shows them.
+TEST(ExamplesNotation, AMenuDumpReadsAsTheProgramShowsItsTexts)
+{
+    EXPECT_EQ(AsShown("item 48000 \"Caf\\xC3\\xA9\" green\n"
+                      "popup \"Caf\\xE9 \\\"\\x80\\\"\" {\n"
+                      "  item 48008 \"Pick\\tCtrl+P \\\\x09\\r\" none checked\n"
+                      "}\n"),
+              "item 48000 \"Café\" green\n"
+              "popup \"Café \\\"€\\\"\" {\n"
+              "  item 48008 \"Pick\\x09Ctrl+P \\\\x09\\r\" none checked\n"
+              "}\n");
 }
 
 } // namespace

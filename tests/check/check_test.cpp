@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/program_text.h"
 #include "menu/config_format_p.h"
 #include "menu/config_menu.h"
 #include "menu/load_observer.h"
@@ -239,7 +240,89 @@ TEST(Checker, JsonFormMatchesItsGoldenFile)
     EXPECT_EQ(run.strErr, "");
 }
 
+// ---- [SECTION] text as the program shows it
+
+// Names, comments and functions in UTF-8, in Windows-1252 and in bytes that are neither: both
+// forms write each as the program shows it, in UTF-8.
+TEST(Checker, WritesTextAsTheProgramShowsItInBothForms)
+{
+    const struct {
+        int nLine;
+        std::vector<std::string> args;
+        const char* szGolden;
+    } rows[] = {
+        {__LINE__, {"bytes.dat"}, "bytes.out"},
+        {__LINE__, {"--json", "bytes.dat"}, "bytes.json"},
+    };
+    for (const auto& row : rows) {
+        const ::testing::ScopedTrace trace(__FILE__, row.nLine, row.szGolden);
+        const CheckerRun run = RunChecker(CHECK_DATA, row.args);
+        EXPECT_EQ(run.nStatus, 1);
+        EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / row.szGolden));
+        EXPECT_TRUE(ostrel::IsUtf8(run.strOut));
+    }
+}
+
+// Whatever a file holds, the text report is UTF-8 whose only control characters are its line
+// ends, and the JSON is UTF-8 with no control character outside its layout's line ends: a
+// terminal shows either as it is, and a JSON reader takes every string.
+TEST(Checker, BothFormsAreUtf8WithoutRawControlCharactersForAnyBytes)
+{
+    const std::string hostile[] = {
+        "a NUL \0 inside"s, "a bare CR \r inside", "\xFF\xFE", "cut short \xE2\x82", "\xF0\x9F\x8E",
+        "\xC3", "an escape \x1B]0;title\x07", "C1 \xC2\x9B" "2J in UTF-8", "C1 \x9B in Windows-1252",
+        "\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80", "\"\\\"", "\x7F\x01\x1F",
+    };
+    for (const std::string& strBytes : hostile) {
+        SCOPED_TRACE(QuoteForDump(strBytes));
+        ScratchDir dir;
+        const std::string strPath =
+            dir.Write("hostile.dat", "ITEM " + strBytes + "\r\nCOMMENT " + strBytes + "\r\nFUNCTION " + strBytes +
+                                         "\r\nBEGIN_BRANCH\r\nBRANCH_NAME " + strBytes + "\r\n" + strBytes + "\r\n");
+        CConfigMenu menu;
+        const ostrel::check::FileReport report = ostrel::check::CheckFile(strPath, menu);
+        ASSERT_EQ(menu.GetRoot().m_children.size(), 2u);
+        const std::string strText = ostrel::check::FormatTextReport(report, menu);
+        const std::string strJson = ostrel::check::FormatJsonReport(report, menu);
+        EXPECT_TRUE(ostrel::IsUtf8(strText)) << strText;
+        EXPECT_TRUE(ostrel::IsUtf8(strJson)) << strJson;
+        auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+        EXPECT_EQ(std::count_if(strText.begin(), strText.end(), isControl),
+                  std::count(strText.begin(), strText.end(), '\n'))
+            << strText;
+        EXPECT_EQ(std::count_if(strJson.begin(), strJson.end(), isControl), 0) << strJson;
+        // A C1 control, in UTF-8 0xC2 and 0x80 to 0x9F, is escaped as well.
+        for (const std::string* pOut : {&strText, &strJson}) {
+            for (std::size_t i = 0; i + 1 < pOut->size(); ++i)
+                EXPECT_FALSE((*pOut)[i] == '\xC2' && static_cast<unsigned char>((*pOut)[i + 1]) < 0xA0) << *pOut;
+        }
+    }
+}
+
 // ---- [SECTION] the examples
+
+// The same names, in a UTF-8 file and in a Windows-1252 one: printed alike, as the program shows
+// them, though the bytes the program holds differ.
+TEST(Checker, TheUtf8AndWindows1252ExamplesPrintTheSameNames)
+{
+    const CheckerRun run = RunChecker(EXAMPLES, {"utf8.dat", "windows1252.dat"});
+    EXPECT_EQ(run.nStatus, 0) << run.strOut;
+    EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / "names.out"));
+    const std::size_t nSecond = run.strOut.find("\n== windows1252.dat\n");
+    ASSERT_NE(nSecond, std::string::npos);
+    EXPECT_EQ(run.strOut.substr(0, nSecond).substr(std::string("== utf8.dat").size()),
+              run.strOut.substr(nSecond + 1).substr(std::string("== windows1252.dat").size()));
+
+    const CheckerRun json = RunChecker(EXAMPLES, {"--json", "utf8.dat", "windows1252.dat"});
+    EXPECT_EQ(json.nStatus, 0);
+    EXPECT_EQ(json.strOut, ReadFile(CHECK_DATA / "names.json"));
+
+    CConfigMenu utf8;
+    CConfigMenu cp1252;
+    ASSERT_TRUE(utf8.Load((EXAMPLES / "utf8.dat").string()));
+    ASSERT_TRUE(cp1252.Load((EXAMPLES / "windows1252.dat").string()));
+    EXPECT_NE(DumpTree(utf8.GetRoot()), DumpTree(cp1252.GetRoot())) << "the tests' notation keeps the bytes apart";
+}
 
 // Clean but for the one unknown function it shows on purpose.
 TEST(Checker, TheTourWarnsOfItsUnknownFunctionOnly)

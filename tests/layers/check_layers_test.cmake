@@ -74,6 +74,8 @@ row(${${L}} tests/check/check_test.cpp "#include \"common/program_facts.h\"" ok)
 row(${${L}} menu/config_menu_loader.cpp "#include \"common/program_facts.h\"" error)
 row(${${L}} platform/menu.cpp "#include \"common/program_facts.h\"" error)
 row(${${L}} common/detail/thing.h "" error report "is in a folder that no layer rule covers")
+row(${${L}} tests/common/program_text_test.cpp "#include \"common/program_facts.h\"" ok)
+row(${${L}} tests/common/program_text_test.cpp "#include \"menu/config_menu.h\"" error)
 
 # ---- [SECTION] the menu core and the builder
 row(${${L}} menu/menu_node.cpp "#include \"menu/config_menu.h\"" ok)

@@ -10,11 +10,12 @@
 #include <string_view>
 
 #include "common/program_facts.h"
+#include "common/program_text.h"
 #include "menu/config_format_p.h"
 #include "menu/config_menu.h"
 #include "menu/load_observer.h"
 #include "menu/menu_node.h"
-#include "menu/tree_dump.h"
+#include "tools/check/shown_text_p.h"
 
 namespace ostrel::check {
 
@@ -46,7 +47,7 @@ std::string_view LeadingBlanksDropped(std::string_view line)
     return line.substr(n);
 }
 
-std::string Quote(std::string_view text) { return QuoteForDump(text); }
+std::string Quote(std::string_view text) { return QuoteAsShown(text); }
 
 // Of the keywords that pass keep, the one found first in line, by position; null when none is.
 const Keyword* FirstOf(std::string_view line, std::span<const Keyword> keywords,
@@ -388,7 +389,7 @@ FileReport CheckFile(const std::string& path, CConfigMenu& menu)
 
 std::string FormatDiagnostic(const Diagnostic& d)
 {
-    std::string out = d.file;
+    std::string out = ShownAsUtf8(d.file);
     if (d.line > 0)
         out += ":" + std::to_string(d.line);
     switch (d.severity) {

@@ -37,19 +37,20 @@ struct FileReport {
 FileReport CheckFile(const std::string& path, CConfigMenu& menu);
 
 // "file:line: warning: text [kind]" ("file: warning: ..." for the file as a
-// whole), or "file: error: reason" for an unreadable file.
+// whole), or "file: error: reason" for an unreadable file. The path, and the names and lines a
+// text quotes, read as the program shows text (common/program_text.h), always in UTF-8.
 std::string FormatDiagnostic(const Diagnostic& d);
 
 // True when the report holds a warning or an error.
 bool HasProblems(const FileReport& report);
 
 // The text ostrel-check prints for one file: a readable file gives "== path", the tree in the
-// notation of DumpTree, then its diagnostics, one line each; an unreadable one gives its error
-// line alone.
+// notation of DumpTree with its texts quoted as the program shows them, then its diagnostics,
+// one line each; an unreadable one gives its error line alone. Always UTF-8.
 std::string FormatTextReport(const FileReport& report, const CConfigMenu& menu);
 
 // The same as one JSON object: {"path", "readable", "error", "tree", "diagnostics"}, as the
-// ostrel-check(1) manual describes it.
+// ostrel-check(1) manual describes it; valid JSON, in UTF-8, whatever the file holds.
 std::string FormatJsonReport(const FileReport& report, const CConfigMenu& menu);
 
 } // namespace ostrel::check

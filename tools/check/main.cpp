@@ -63,7 +63,7 @@ int Run(int argc, char** argv)
 
     bool bWarnings = false;
     bool bUnreadable = false;
-    bool bWritten = !bJson || Write("{\"version\":1,\"files\":[\n");
+    bool bWritten = !bJson || Write("{\"version\":2,\"files\":[\n");
     for (std::size_t i = 0; i < files.size(); ++i) {
         CConfigMenu menu;
         const ostrel::check::FileReport report = ostrel::check::CheckFile(files[i], menu);

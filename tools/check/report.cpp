@@ -1,45 +1,23 @@
 // The two forms of ostrel-check's report on one file: text and JSON.
 
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "common/program_text.h"
 #include "menu/config_menu.h"
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
 #include "menu/tree_dump.h"
 #include "tools/check/check.h"
+#include "tools/check/shown_text_p.h"
 
 namespace ostrel::check {
 
 namespace {
 
-// Each byte is one character: bytes 0x80-0xFF stand for U+0080-U+00FF, so the bytes of a name
-// can be had back exactly, whatever code page the file was written in.
-void AppendJsonString(std::string& out, std::string_view text)
-{
-    out += '"';
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", byte);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 void AppendField(std::string& out, std::string_view name, std::string_view value)
 {
-    AppendJsonString(out, name);
-    out += ':';
-    AppendJsonString(out, value);
+    out += JsonString(name) + ':' + JsonString(value);
 }
 
 void AppendNode(std::string& out, const CMenuNode& node, const CMenuBranch* pBranch)
@@ -110,7 +88,7 @@ std::string FormatTextReport(const FileReport& report, const CConfigMenu& menu)
 {
     std::string out;
     if (report.readable)
-        out += "== " + report.path + "\n" + DumpTree(menu.GetRoot());
+        out += "== " + ShownAsUtf8(report.path) + "\n" + DumpTree(menu.GetRoot(), QuoteAsShown);
     for (const Diagnostic& d : report.diagnostics)
         out += FormatDiagnostic(d) + "\n";
     return out;
