@@ -5,10 +5,12 @@
 #include "platform/window_menu.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOption>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -59,8 +61,10 @@ void DropOldMenus(QWidget* parent)
 // A frame this wide from the screen's edges makes Qt count any menu as tall as the screen.
 constexpr int kFrameOfAScreenTallMenu = 1 << 20;
 
-// Menus as Windows has them: taller than the screen they scroll, with arrows at both ends; Qt's
-// default lays them out in columns that run off the screen.
+// Menus as Windows has them. Taller than the screen they scroll, with arrows at both ends; Qt's
+// default lays them out in columns that run off the screen. The bar title the keyboard is on
+// (Alt alone, F10, Escape from its popup) shows highlighted; Fusion marks one only while its
+// popup is open.
 class ModelMenuStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -81,6 +85,19 @@ public:
             if (auto* menu = dynamic_cast<const ModelMenu*>(widget); menu && menu->HeldBesideTitle())
                 return kFrameOfAScreenTallMenu;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected))
+            if (auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem shown = *item;
+                shown.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &shown, painter, widget);
+                return;
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 };
 
@@ -203,6 +220,16 @@ QSize ModelMenu::sizeHint() const
     return hint;
 }
 
+void ModelMenu::HighlightFirstEntry()
+{
+    if (activeAction())
+        return;
+    // What Down does in a menu with nothing highlighted; setActiveAction would also open the
+    // submenu of an entry that leads to one.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &down);
+}
+
 void ModelMenu::showEvent(QShowEvent* event)
 {
     QMenu::showEvent(event);
@@ -306,6 +333,16 @@ UINT ActionCommand(const QAction* action)
 }
 
 // ---- [SECTION] menu bar
+
+QMenuBar* CreateMenuBar(QWidget* window)
+{
+    auto* bar = new QMenuBar;
+    // Styled before it has a window: a bar restyled there measures itself in a window it has
+    // not been laid out in yet, and makes an overflow popup it never needs.
+    bar->setStyle(MenuStyle());
+    bar->setParent(window);
+    return bar;
+}
 
 void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner)
 {

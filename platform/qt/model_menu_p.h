@@ -31,6 +31,9 @@ public:
     // Replaces the entries with the model's current ones; a handle that is no longer a live
     // menu leaves the menu empty.
     void Rebuild();
+    // Highlights the first entry that can be chosen, as a menu opened from the keyboard shows
+    // it; a submenu that entry leads to stays closed.
+    void HighlightFirstEntry();
     // Shown beside its menu-bar title shorter than its entries need: it scrolls where it stands.
     bool HeldBesideTitle() const { return m_heldBesideTitle && isVisible(); }
 
@@ -62,6 +65,9 @@ private:
 
 // The command an action built from the model stands for; 0 for anything else.
 UINT ActionCommand(const QAction* action);
+
+// A menu bar for `window` in the menus' style: the title the keyboard is on shows highlighted.
+QMenuBar* CreateMenuBar(QWidget* window);
 
 // Replaces the bar's entries with the top level of the menu-bar model `menu` (null: none).
 void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner);
