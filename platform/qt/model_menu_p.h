@@ -28,6 +28,7 @@ public:
     ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent);
 
     MenuHandle Handle() const { return m_menu; }
+    MenuDelivery Delivery() const { return m_delivery; }
     // Replaces the entries with the model's current ones; a handle that is no longer a live
     // menu leaves the menu empty.
     void Rebuild();
