@@ -183,22 +183,42 @@ QAccessibleInterface* MenuEntryFactory(const QString& className, QObject* object
     return OwnerOf(action) ? new MenuEntryAccessible(action) : nullptr;
 }
 
-// Back from a submenu (Left or Escape) the focus is on its entry again, but Qt says nothing, so
-// a screen reader fell silent there; this tells it.
-class SubmenuReturn final : public QObject {
+// What a screen reader says of a menu as it opens, before its first entry: its name, which Qt
+// leaves empty. Back from a submenu (Left or Escape) the focus is on its entry again, but Qt says
+// nothing, so a screen reader fell silent there; this tells it.
+class MenuNews final : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide && QAccessible::isActive())
+        if (event->type() == QEvent::Show) {
+            if (auto* menu = dynamic_cast<ModelMenu*>(watched))
+                Announce(menu);
+        } else if (event->type() == QEvent::Hide && QAccessible::isActive()) {
             if (auto* submenu = dynamic_cast<ModelMenu*>(watched))
                 AnnounceEntryOf(submenu);
+        }
         return false;
     }
 
 private:
+    static void Announce(ModelMenu* menu)
+    {
+        // Windows calls the system menu "System"; the others go by the entry that opens them.
+        const QString name = menu->Delivery() == MenuDelivery::PostSysCommand ? QStringLiteral("System")
+                                                                                : ReadName(menu->title());
+        if (menu->accessibleName() != name)
+            menu->setAccessibleName(name);
+        // A screen reader names a popup only when the focus is on the popup itself, and says
+        // nothing of Qt's PopupMenuStart; the focus goes on to an entry when one is highlighted.
+        if (QAccessible::isActive()) {
+            QAccessibleEvent focus(menu, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+
     static void AnnounceEntryOf(QMenu* submenu)
     {
         QAction* entry = submenu->menuAction();
@@ -218,7 +238,7 @@ void InstallAccessibility()
     static const bool installed = [] {
         QAccessible::installFactory(MenuEntryFactory);
         if (QCoreApplication* app = QCoreApplication::instance())
-            app->installEventFilter(new SubmenuReturn(app));
+            app->installEventFilter(new MenuNews(app));
         return true;
     }();
     (void)installed;

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -134,6 +135,9 @@ DialogWindow::DialogWindow(HWND window, const DialogTemplate& dialogTemplate, QW
             connect(shortcut, &QShortcut::activated, this, [this] { ShowSystemMenu(); });
         }
     }
+    // F10 puts the keyboard on the menu bar as Alt pressed and released alone does.
+    auto* menuBarKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuBarKey, &QShortcut::activated, this, [this] { ToggleMenuBarKeyboard(); });
     // A window manager turns Alt+F4 into a close request; without one the key arrives here, and
     // it does what the system menu's Close promises.
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
@@ -221,7 +225,7 @@ void DialogWindow::RefreshMenuBar()
         return;
     }
     if (!m_bar) {
-        m_bar = new QMenuBar(this);
+        m_bar = CreateMenuBar(this);
         // The bar is part of the window's layout; a desktop-wide menu would take it away.
         m_bar->setNativeMenuBar(false);
     }
@@ -250,6 +254,20 @@ void DialogWindow::ShowSystemMenu()
         m_systemMenu = new ModelMenu(menu, m_window, MenuDelivery::PostSysCommand, this);
     }
     m_systemMenu->popup(mapToGlobal(QPoint(0, 0)));
+    // Only the keyboard opens it here.
+    m_systemMenu->HighlightFirstEntry();
+}
+
+void DialogWindow::ToggleMenuBarKeyboard()
+{
+    if (!m_bar || !m_bar->isVisible())
+        return;
+    // Qt's bar keeps this to itself; it watches its window for Alt going down and up alone.
+    // The modifiers are the state before each key, as the window system reports them.
+    QKeyEvent down(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(this, &up);
 }
 
 void DialogWindow::FocusFirstControl()

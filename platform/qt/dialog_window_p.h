@@ -52,8 +52,11 @@ public:
     void RefreshMenuBar();
     // Takes the icons last set with WM_SETICON.
     void RefreshIcon();
-    // Opens the window's system menu below the title bar at the window's left edge.
+    // Opens the window's system menu below the title bar at the window's left edge, its first
+    // entry that can be chosen highlighted, as the keys that open it do on Windows.
     void ShowSystemMenu();
+    // Puts the keyboard on the menu bar's first title without opening it, or takes it off again.
+    void ToggleMenuBarKeyboard();
     // Gives the focus to the first control that takes it, as a TRUE from WM_INITDIALOG asks.
     void FocusFirstControl();
     // Moves the window with the arrow keys or the mouse until Enter or a click (keep) or

@@ -5,14 +5,17 @@
 #include "platform/window_menu.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QStyleOption>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace platform::qt {
 
@@ -55,9 +58,14 @@ void DropOldMenus(QWidget* parent)
     }
 }
 
-// Menus taller than the screen scroll, with arrows at both ends, as they do on Windows; Qt's
-// default lays them out in columns that run off the screen.
-class ScrollingMenuStyle final : public QProxyStyle {
+// A frame this wide from the screen's edges makes Qt count any menu as tall as the screen.
+constexpr int kFrameOfAScreenTallMenu = 1 << 20;
+
+// Menus as Windows has them. Taller than the screen they scroll, with arrows at both ends; Qt's
+// default lays them out in columns that run off the screen. The bar title the keyboard is on
+// (Alt alone, F10, Escape from its popup) shows highlighted; Fusion marks one only while its
+// popup is open.
+class ModelMenuStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
 
@@ -68,13 +76,36 @@ public:
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        // Qt grows a scrolling menu shorter than the screen upwards as it scrolls down, which
+        // would put a popup held beside its title over the title.
+        if (metric == PM_MenuDesktopFrameWidth)
+            if (auto* menu = dynamic_cast<const ModelMenu*>(widget); menu && menu->HeldBesideTitle())
+                return kFrameOfAScreenTallMenu;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() && (option->state & State_Selected))
+            if (auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem shown = *item;
+                shown.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &shown, painter, widget);
+                return;
+            }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
 };
 
 QStyle* MenuStyle()
 {
     static QPointer<QStyle> style;
     if (!style) {
-        style = new ScrollingMenuStyle(QApplication::style()->name());
+        style = new ModelMenuStyle(QApplication::style()->name());
         // Goes with the application, after every menu that uses it.
         style->setParent(QCoreApplication::instance());
     }
@@ -87,6 +118,29 @@ QRect AvailableGeometry(const QWidget* widget)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// Where a menu-bar popup of `extent` stands by its title (global): in the title's column, below
+// the title where it fits, above it where it fits there whole, else on the side with more room,
+// shortened to it.
+struct TitlePlace {
+    QRect rect;
+    bool shortened = false;
+};
+
+TitlePlace PlaceByTitle(const QRect& title, const QRect& screen, QSize extent, bool rightToLeft)
+{
+    const int left = rightToLeft ? title.right() + 1 - extent.width() : title.left();
+    const int x = std::clamp(left, screen.left(), std::max(screen.left(), screen.right() + 1 - extent.width()));
+    const int below = screen.bottom() - title.bottom();
+    const int above = title.top() - screen.top();
+    if (extent.height() <= below)
+        return {QRect(x, title.bottom() + 1, extent.width(), extent.height())};
+    if (extent.height() <= above)
+        return {QRect(x, title.top() - extent.height(), extent.width(), extent.height())};
+    if (below >= above)
+        return {QRect(x, title.bottom() + 1, extent.width(), below), true};
+    return {QRect(x, screen.top(), extent.width(), above), true};
+}
+
 } // namespace
 
 // ---- [SECTION] ModelMenu
@@ -97,7 +151,15 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
     setStyle(MenuStyle());
     // Submenus of a menu that no other menu opened go the way the text reads first.
     m_opensLeft = isRightToLeft();
-    connect(this, &QMenu::aboutToShow, this, [this] { Rebuild(); });
+    connect(this, &QMenu::aboutToShow, this, [this] {
+        Rebuild();
+        // Known before Qt places it: Qt sets a menu up to scroll only when it is taller than
+        // the screen (see sizeHint).
+        if (const std::optional<QRect> title = BarTitle()) {
+            const QRect screen = AvailableGeometry(parentWidget());
+            m_heldBesideTitle = PlaceByTitle(*title, screen, QMenu::sizeHint(), isRightToLeft()).shortened;
+        }
+    });
     // One connection for all entries, not one an entry: thousands of them cost when the menu
     // opens. Qt tells every menu up the chain; the one that holds the entry delivers it.
     if (m_delivery != MenuDelivery::ReturnOnly)
@@ -147,26 +209,63 @@ void ModelMenu::AddEntry(int position)
         setDefaultAction(action);
 }
 
+QSize ModelMenu::sizeHint() const
+{
+    QSize hint = QMenu::sizeHint();
+    // Taller than the screen while Qt places it, so that Qt sets it up to scroll; it then
+    // stands beside its title, cut to the room there.
+    if (m_heldBesideTitle && !isVisible())
+        if (const QScreen* at = screen())
+            hint.setHeight(std::max(hint.height(), at->virtualGeometry().height() + 1));
+    return hint;
+}
+
+void ModelMenu::HighlightFirstEntry()
+{
+    if (activeAction())
+        return;
+    // What Down does in a menu with nothing highlighted; setActiveAction would also open the
+    // submenu of an entry that leads to one.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &down);
+}
+
 void ModelMenu::showEvent(QShowEvent* event)
 {
     QMenu::showEvent(event);
     PlaceBesideParent();
-    PlaceBesideBar();
+    PlaceBesideTitle();
 }
 
-void ModelMenu::PlaceBesideBar()
+void ModelMenu::hideEvent(QHideEvent* event)
+{
+    m_heldBesideTitle = false;
+    QMenu::hideEvent(event);
+}
+
+std::optional<QRect> ModelMenu::BarTitle() const
 {
     auto* bar = qobject_cast<QMenuBar*>(parentWidget());
     if (!bar || bar->activeAction() != menuAction())
+        return std::nullopt;
+    return bar->actionGeometry(menuAction()).translated(bar->mapToGlobal(QPoint(0, 0)));
+}
+
+void ModelMenu::PlaceBesideTitle()
+{
+    // Qt places a menu-bar popup by the size its entries had before they were built, so the
+    // same popup opened to the right of its title by the keyboard and under it by the mouse;
+    // and with no room below it moved up over the title.
+    const std::optional<QRect> title = BarTitle();
+    if (!title)
         return;
-    const QRect screen = AvailableGeometry(bar);
-    const QRect title = bar->actionGeometry(menuAction()).translated(bar->mapToGlobal(QPoint(0, 0)));
-    const QRect placed = geometry();
-    // With no room below, Qt moves the popup up over its own title; it opens upwards instead
-    // where it fits there whole. One taller than either side keeps Qt's place and height:
-    // Qt grows a shortened scrolling menu back over the title as soon as it scrolls.
-    if (!screen.isEmpty() && placed.intersects(title) && placed.height() <= title.top() - screen.top())
-        move(placed.x(), title.top() - placed.height());
+    const QRect screen = AvailableGeometry(parentWidget());
+    if (screen.isEmpty())
+        return;
+    const TitlePlace place =
+        PlaceByTitle(*title, screen, QSize(width(), QMenu::sizeHint().height()), isRightToLeft());
+    m_heldBesideTitle = place.shortened;
+    setGeometry(place.rect);
 }
 
 void ModelMenu::PlaceBesideParent()
@@ -234,6 +333,16 @@ UINT ActionCommand(const QAction* action)
 }
 
 // ---- [SECTION] menu bar
+
+QMenuBar* CreateMenuBar(QWidget* window)
+{
+    auto* bar = new QMenuBar;
+    // Styled before it has a window: a bar restyled there measures itself in a window it has
+    // not been laid out in yet, and makes an overflow popup it never needs.
+    bar->setStyle(MenuStyle());
+    bar->setParent(window);
+    return bar;
+}
 
 void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner)
 {

@@ -5,6 +5,8 @@
 
 #include <QMenu>
 
+#include <optional>
+
 class QMenuBar;
 
 namespace platform::qt {
@@ -18,38 +20,55 @@ enum class MenuDelivery {
 
 // One popup of the model. Its entries are built from the model each time it is about to show,
 // so its nested popups cost a QMenu each but no content until they open themselves. Taller
-// than the screen, it scrolls (wheel, arrows at both ends, arrow keys, Home and End); a
-// submenu opens beside its parent where it fits on the screen.
+// than the room it has, it scrolls (wheel, arrows at both ends, arrow keys, Home and End); a
+// submenu opens beside its parent where it fits on the screen; a menu-bar popup opens in its
+// title's column, never over the title.
 class ModelMenu final : public QMenu {
 public:
     ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent);
 
     MenuHandle Handle() const { return m_menu; }
+    MenuDelivery Delivery() const { return m_delivery; }
     // Replaces the entries with the model's current ones; a handle that is no longer a live
     // menu leaves the menu empty.
     void Rebuild();
+    // Highlights the first entry that can be chosen, as a menu opened from the keyboard shows
+    // it; a submenu that entry leads to stays closed.
+    void HighlightFirstEntry();
+    // Shown beside its menu-bar title shorter than its entries need: it scrolls where it stands.
+    bool HeldBesideTitle() const { return m_heldBesideTitle && isVisible(); }
+
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void AddEntry(int position);
+    // Its title's rectangle (global) while it opens or is open from the menu bar.
+    std::optional<QRect> BarTitle() const;
     // For a submenu its parent's entry opened: beside the parent, on the side the parent itself
     // went to unless there is no room there, and moved up to fit.
     void PlaceBesideParent();
-    // For a menu-bar popup with no room below its title: above it, where it fits there.
-    void PlaceBesideBar();
+    // For a menu-bar popup: in its title's column, below the title where it fits, above where
+    // it fits there whole, else on the side with more room, scrolling.
+    void PlaceBesideTitle();
 
     MenuHandle m_menu;
     HWND m_owner;
     MenuDelivery m_delivery;
-    bool m_opensLeft = false; // its submenus go left first: it went left of its parent itself
-    int m_wheelDelta = 0;     // wheel movement not yet turned into whole entries
+    bool m_opensLeft = false;       // its submenus go left first: it went left of its parent itself
+    bool m_heldBesideTitle = false; // opening (or open) beside its title, shorter than its entries
+    int m_wheelDelta = 0;           // wheel movement not yet turned into whole entries
 };
 
 // The command an action built from the model stands for; 0 for anything else.
 UINT ActionCommand(const QAction* action);
+
+// A menu bar for `window` in the menus' style: the title the keyboard is on shows highlighted.
+QMenuBar* CreateMenuBar(QWidget* window);
 
 // Replaces the bar's entries with the top level of the menu-bar model `menu` (null: none).
 void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner);

@@ -1,8 +1,8 @@
 // What a screen reader learns of the menus the host shows: entry names without the mnemonic
-// mark, the shortcut apart, which entry has the focus, and that an entry opening a submenu says
-// so in its state (Qt's own entries do not). The focus news on the way back from a submenu needs
-// a live accessibility bridge, which the offscreen platform lacks: it is checked with a screen
-// reader under Xvfb.
+// mark, the shortcut apart, which entry has the focus, that an entry opening a submenu says so
+// in its state (Qt's own entries do not), and each menu's name as it opens. The focus news a menu
+// sends as it opens and on the way back from a submenu need a live accessibility bridge, which
+// the offscreen platform lacks: they are checked with a screen reader under Xvfb.
 
 #include "qt_test_support.h"
 
@@ -131,6 +131,50 @@ TEST_F(AccessibilityTest, PopupEntriesSayTheirNameShortcutStateAndWhetherTheyOpe
         window.End(IDOK);
     };
     EXPECT_EQ(window.Run(), IDOK);
+}
+
+TEST_F(AccessibilityTest, AMenuIsNamedAsItOpensAndTheEntryTheKeysHighlightedHasTheFocus)
+{
+    struct NameCase {
+        int line;
+        const char* name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys; // none: a click on "&Menu"
+        const char* menuName;
+        int focusedEntry; // -1: none
+    };
+    const std::vector<NameCase> cases = {
+        {__LINE__, "from the bar by keys", {{Qt::Key_M, Qt::AltModifier}}, "Menu", 0},
+        {__LINE__, "from the bar by the mouse", {}, "Menu", -1},
+        {__LINE__, "a submenu", {{Qt::Key_M, Qt::AltModifier}, {Qt::Key_D, Qt::NoModifier}}, "Deeper", 0},
+        {__LINE__, "the system menu", {{Qt::Key_Space, Qt::AltModifier}}, "System", 1},
+    };
+    for (const NameCase& c : cases) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
+        TestWindow window(kDialog, kStyle);
+        MenuHandle bar = CreateMenu();
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPopup()), "&Menu");
+        ASSERT_TRUE(SetMenu(window.hwnd, bar));
+        window.onShown = [&] {
+            QWidget* dialog = window.Window();
+            ASSERT_TRUE(qt_test::Activate(dialog));
+            QMenuBar* shownBar = qt_test::Host().MenuBar(window.hwnd);
+            if (c.keys.empty())
+                QTest::mouseClick(shownBar, Qt::LeftButton, {}, shownBar->actionGeometry(shownBar->actions().front()).center());
+            for (const auto& [key, modifiers] : c.keys)
+                QTest::keyClick(OpenPopup() ? static_cast<QWidget*>(OpenPopup()) : dialog, key, modifiers);
+            QMenu* menu = OpenPopup();
+            ASSERT_NE(menu, nullptr);
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_EQ(iface->role(), QAccessible::PopupMenu);
+            EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(c.menuName));
+            for (int i = 0; i < iface->childCount(); ++i)
+                EXPECT_EQ(bool(iface->child(i)->state().focused), i == c.focusedEntry) << "entry " << i;
+            qt_test::CloseMenus();
+            window.End(IDOK);
+        };
+        EXPECT_EQ(window.Run(), IDOK);
+    }
 }
 
 TEST_F(AccessibilityTest, MenuBarEntriesOpeningPopupsSaySoAndOthersMenusKeepQtsOwn)

@@ -1,7 +1,9 @@
 // Menus at scale: a popup taller than the screen stays on it and scrolls (keys, wheel, the
 // arrows at both ends) with its mnemonics working, from the menu bar, nested and tracked alike;
-// the three balls are three icons shared by every entry; a deep chain of submenus opens beside
-// its parents, every level on the screen.
+// a menu-bar popup opens in its title's column, by the keys and the mouse alike, and one taller
+// than the room there scrolls without covering the title; the three balls are three icons
+// shared by every entry; a deep chain of submenus opens beside its parents, every level on the
+// screen.
 
 #include "qt_test_support.h"
 
@@ -310,6 +312,136 @@ TEST_F(ScaleTest, AMenuBarPopupWithNoRoomBelowOpensAboveItsTitleWhereItFits)
         window.End(IDOK);
     };
     EXPECT_EQ(window.Run(), IDOK);
+}
+
+// ---- [SECTION] a menu-bar popup beside its title
+
+enum class OpenedBy { Keys, Mouse };
+
+// What an opening of the bar's "&Big" popup showed: where it stood, what was highlighted.
+struct Opening {
+    QRect geometry;
+    QAction* highlighted = nullptr;
+};
+
+// Opens "&Big", right of "&Menu", by Alt+M then Right, or by a click on its title; runs `act` on
+// it, then closes it.
+Opening OpenBig(QWidget* dialog, QMenuBar* bar, OpenedBy how, const std::function<void(QMenu*)>& act)
+{
+    QAction* title = qt_test::ActionNamed(bar, QStringLiteral("&Big"));
+    QMenu* big = title ? title->menu() : nullptr;
+    if (!big) {
+        ADD_FAILURE() << "no &Big on the bar";
+        return {};
+    }
+    if (how == OpenedBy::Keys) {
+        EXPECT_TRUE(qt_test::Activate(dialog));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_M, Qt::AltModifier);
+        if (QWidget* menu = QApplication::activePopupWidget())
+            QTest::keyClick(menu, Qt::Key_Right);
+    } else {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    }
+    if (!qt_test::WaitFor([&] { return big->isVisible(); }, 2000)) {
+        ADD_FAILURE() << "&Big did not open";
+        return {};
+    }
+    const Opening seen{big->geometry(), big->activeAction()};
+    act(big);
+    CloseMenus();
+    return seen;
+}
+
+TEST_F(ScaleTest, AMenuBarPopupStandsInItsTitlesColumnByKeysAndMouseAlikeAndNeverOverTheTitle)
+{
+    QMenu probe;
+    const int entry = probe.actionGeometry(probe.addAction(QStringLiteral("Item 0"))).height();
+    const int screenHeight = Screen().height();
+    enum class Side { Below, Above };
+    struct PlaceCase {
+        int line;
+        const char* name;
+        int entries;
+        double titleAt; // the title's place down the screen, as a part of its height
+        Side side;
+        bool shortened;
+        bool rightToLeft = false;
+    };
+    const PlaceCase cases[] = {
+        {__LINE__, "fits below", 5, 0.3, Side::Below, false},
+        {__LINE__, "right to left: under the title's right end", screenHeight * 4 / 5 / entry, 0.45, Side::Below,
+         true, true},
+        {__LINE__, "taller than the room on either side, not than the screen", screenHeight * 4 / 5 / entry, 0.45,
+         Side::Below, true},
+        {__LINE__, "taller than the screen", 1000, 0.45, Side::Below, true},
+        {__LINE__, "low on the screen: more room above", screenHeight * 4 / 5 / entry, 0.7, Side::Above, true},
+    };
+    for (const PlaceCase& c : cases) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
+        QGuiApplication::setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        TestWindow window(IDD_MAIN_DIALOG, kStyle);
+        MenuHandle bar = CreateMenu();
+        MenuHandle menu = CreatePopupMenu();
+        AppendMenuA(menu, MF_STRING, 1, "&Load...");
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "&Menu");
+        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(TallPopup(c.entries)), "&Big");
+        SetMenu(window.hwnd, bar);
+        window.onShown = [&] {
+            QWidget* dialog = window.Window();
+            QMenuBar* qbar = qt_test::Host().MenuBar(window.hwnd);
+            const QRect screen = Screen();
+            dialog->move(dialog->x(), screen.top() + static_cast<int>(c.titleAt * screen.height()) - qbar->height() / 2);
+            ASSERT_TRUE(qt_test::WaitFor([&] { return dialog->pos().y() > screen.top(); }));
+            const QRect barRect(qbar->mapToGlobal(QPoint(0, 0)), qbar->size());
+            const QRect title = qbar->actionGeometry(qt_test::ActionNamed(qbar, QStringLiteral("&Big")))
+                                    .translated(barRect.topLeft());
+
+            // Either way round, and again: the menu's first opening is the one Qt misplaced.
+            std::vector<Opening> openings;
+            for (OpenedBy how : {OpenedBy::Mouse, OpenedBy::Keys, OpenedBy::Mouse, OpenedBy::Keys}) {
+                openings.push_back(OpenBig(dialog, qbar, how, [&](QMenu* big) {
+                    // Scrolled a notch at a time, to its end and back, it keeps its place: Qt
+                    // would grow it over the title.
+                    const QRect before = big->geometry();
+                    QAction* last = big->actions().back();
+                    for (int notch = 0; notch < 3; ++notch) {
+                        Wheel(big, -120);
+                        EXPECT_EQ(big->geometry(), before) << "moved as it scrolled";
+                    }
+                    QTest::keyClick(big, Qt::Key_End);
+                    EXPECT_TRUE(Shows(big, last));
+                    EXPECT_EQ(big->geometry(), before) << "moved as it scrolled";
+                    QTest::keyClick(big, Qt::Key_Home);
+                    EXPECT_TRUE(Shows(big, big->actions().front()));
+                    EXPECT_EQ(big->geometry(), before);
+                }));
+            }
+            for (std::size_t i = 0; i < openings.size(); ++i) {
+                SCOPED_TRACE(i % 2 == 0 ? "by the mouse" : "by the keys");
+                const QRect placed = openings[i].geometry;
+                EXPECT_EQ(placed, openings.front().geometry) << "placed otherwise than the first opening";
+                if (c.rightToLeft)
+                    EXPECT_EQ(placed.right(), title.right()) << "not in its title's column";
+                else
+                    EXPECT_EQ(placed.left(), title.left()) << "not in its title's column";
+                EXPECT_FALSE(placed.intersects(barRect)) << "over the bar";
+                EXPECT_TRUE(screen.contains(placed));
+                if (c.side == Side::Below)
+                    EXPECT_EQ(placed.top(), barRect.bottom() + 1);
+                else
+                    EXPECT_EQ(placed.bottom() + 1, barRect.top());
+                const int room = c.side == Side::Below ? screen.bottom() - barRect.bottom() : barRect.top() - screen.top();
+                if (c.shortened)
+                    EXPECT_EQ(placed.height(), room) << "not cut to the room it has";
+                else
+                    EXPECT_LT(placed.height(), room);
+                EXPECT_EQ(openings[i].highlighted != nullptr, i % 2 == 1) << "highlighted by the mouse, or not by the keys";
+            }
+            window.End(IDOK);
+        };
+        EXPECT_EQ(window.Run(), IDOK);
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // ---- [SECTION] the balls

@@ -1,6 +1,7 @@
 // The menu model becomes Qt menus: order, texts, separators, marks and state; nested popups
 // built only when they open; mnemonics from the keyboard; chosen entries reach the window after
-// the menu has closed; tracked popups and the system menu.
+// the menu has closed; tracked popups and the system menu; what a menu opened by the keyboard or
+// by the mouse highlights.
 
 #include "qt_test_support.h"
 
@@ -324,6 +325,121 @@ TEST_F(MenuWidgets, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPosting
         window.End(IDOK);
     };
     EXPECT_EQ(window.Run(), IDOK);
+}
+
+// ---- [SECTION] highlighting as the menu opens
+
+constexpr UINT kGone = 200, kPlain = 201, kOff = 202, kDeep = 203, kTwo = 204;
+
+// "&First": a grayed "&Gone", a separator, "&Plain", "&Branch" > (a separator, a grayed "&Off",
+// "&Deep"); "&Second": "&Two"; the command "&Direct" on the bar.
+MenuHandle BuildKeyboardBar()
+{
+    MenuHandle branch = CreatePopupMenu();
+    AppendMenuA(branch, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(branch, MF_STRING | MF_GRAYED, kOff, "&Off");
+    AppendMenuA(branch, MF_STRING, kDeep, "&Deep");
+    MenuHandle first = CreatePopupMenu();
+    AppendMenuA(first, MF_STRING | MF_GRAYED, kGone, "&Gone");
+    AppendMenuA(first, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(first, MF_STRING, kPlain, "&Plain");
+    AppendMenuA(first, MF_POPUP, reinterpret_cast<UINT_PTR>(branch), "&Branch");
+    MenuHandle second = CreatePopupMenu();
+    AppendMenuA(second, MF_STRING, kTwo, "&Two");
+    MenuHandle bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(first), "&First");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(second), "&Second");
+    AppendMenuA(bar, MF_STRING, kDirect, "&Direct");
+    return bar;
+}
+
+QString TextOf(const QAction* action) { return action ? action->text() : QStringLiteral("(none)"); }
+
+// The bar's titles drawn in the highlight colour over most of their rectangle.
+QStringList TitlesShownHighlighted(QMenuBar* bar)
+{
+    const QImage shown = bar->grab().toImage();
+    const QColor highlight = bar->palette().color(QPalette::Highlight);
+    const qreal ratio = shown.devicePixelRatio();
+    QStringList titles;
+    for (QAction* title : bar->actions()) {
+        const QRect rect = bar->actionGeometry(title);
+        int marked = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                marked += shown.pixelColor(QPoint(x, y) * ratio) == highlight;
+        if (marked * 2 > rect.width() * rect.height())
+            titles.append(title->text());
+    }
+    return titles;
+}
+
+TEST_F(MenuWidgets, AMenuOpenedByKeysHighlightsItsFirstEntryThatCanBeChosenByTheMouseNone)
+{
+    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+    struct OpenCase {
+        int line;
+        const char* name;
+        Keys keys;                // to whatever has the keyboard at the time
+        const char* clickedTitle; // instead of keys: a click on this bar title
+        const char* openMenu;     // the innermost popup open then ("" the system menu), or null
+        const char* highlighted;  // its highlighted entry, or null
+        const char* barTitle;     // the bar's highlighted title, or null
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier, alt = Qt::AltModifier;
+    const std::vector<OpenCase> cases = {
+        {__LINE__, "Alt and a mnemonic, past a grayed entry and a separator", {{Qt::Key_F, alt}}, nullptr, "&First", "&Plain", "&First"},
+        {__LINE__, "Right along the bar", {{Qt::Key_F, alt}, {Qt::Key_Right, none}}, nullptr, "&Second", "&Two", "&Second"},
+        {__LINE__, "Left back along the bar", {{Qt::Key_F, alt}, {Qt::Key_Right, none}, {Qt::Key_Left, none}}, nullptr, "&First", "&Plain", "&First"},
+        {__LINE__, "Right into a branch", {{Qt::Key_F, alt}, {Qt::Key_Down, none}, {Qt::Key_Right, none}}, nullptr, "&Branch", "&Deep", "&First"},
+        {__LINE__, "a branch by its mnemonic", {{Qt::Key_F, alt}, {Qt::Key_B, none}}, nullptr, "&Branch", "&Deep", "&First"},
+        {__LINE__, "Alt+Space, past the grayed Restore", {{Qt::Key_Space, alt}}, nullptr, "", "&Move", nullptr},
+        {__LINE__, "Alt+Hyphen", {{Qt::Key_Minus, alt}}, nullptr, "", "&Move", nullptr},
+        {__LINE__, "Alt alone", {{Qt::Key_Alt, none}}, nullptr, nullptr, nullptr, "&First"},
+        {__LINE__, "F10", {{Qt::Key_F10, none}}, nullptr, nullptr, nullptr, "&First"},
+        {__LINE__, "F10 twice", {{Qt::Key_F10, none}, {Qt::Key_F10, none}}, nullptr, nullptr, nullptr, nullptr},
+        {__LINE__, "F10, then Down", {{Qt::Key_F10, none}, {Qt::Key_Down, none}}, nullptr, "&First", "&Plain", "&First"},
+        {__LINE__, "Escape goes back to the title", {{Qt::Key_F, alt}, {Qt::Key_Escape, none}}, nullptr, nullptr, nullptr, "&First"},
+        {__LINE__, "a click on a title", {}, "&First", "&First", nullptr, "&First"},
+        {__LINE__, "a click on another title", {}, "&Second", "&Second", nullptr, "&Second"},
+    };
+    for (const OpenCase& c : cases) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
+        TestWindow window(kDialog, kStyle);
+        ASSERT_TRUE(SetMenu(window.hwnd, BuildKeyboardBar()));
+        window.onShown = [&] {
+            QWidget* dialog = window.Window();
+            QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
+            ASSERT_TRUE(qt_test::Activate(dialog));
+            for (const auto& [key, modifiers] : c.keys) {
+                QWidget* target = QApplication::activePopupWidget();
+                if (!target)
+                    target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+                QTest::keyClick(target, key, modifiers);
+            }
+            if (c.clickedTitle) {
+                QAction* title = qt_test::ActionNamed(bar, QString::fromUtf8(c.clickedTitle));
+                ASSERT_NE(title, nullptr);
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+            }
+            QMenu* open = OpenPopup();
+            if (c.openMenu) {
+                ASSERT_NE(open, nullptr) << "no menu open";
+                EXPECT_EQ(open->title(), QString::fromUtf8(c.openMenu));
+                EXPECT_EQ(TextOf(open->activeAction()),
+                          c.highlighted ? QString::fromUtf8(c.highlighted) : TextOf(nullptr));
+            } else {
+                EXPECT_EQ(open, nullptr) << "open: " << open->title().toStdString();
+            }
+            EXPECT_EQ(TextOf(bar->activeAction()), c.barTitle ? QString::fromUtf8(c.barTitle) : TextOf(nullptr));
+            // Seen as well as told: the title the keyboard or an open popup is on.
+            EXPECT_EQ(TitlesShownHighlighted(bar), c.barTitle ? QStringList{QString::fromUtf8(c.barTitle)} : QStringList{});
+            CloseMenus();
+            window.End(IDOK);
+        };
+        EXPECT_EQ(window.Run(), IDOK);
+        EXPECT_TRUE(window.Of(WM_COMMAND).empty()) << "opening chose something";
+    }
 }
 
 // ---- [SECTION] system menu
