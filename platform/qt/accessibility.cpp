@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -175,8 +176,81 @@ private:
     QPointer<QAction> m_action;
 };
 
+// Qt leaves menus out of a window's children, so the popups the window opens itself (the system
+// menu, a menu at the mouse) stood in no tree: Orca took one for a remnant and said nothing of it.
+// While one is open it is the window's last child.
+class WindowAccessible final : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Dialog) {}
+
+    int childCount() const override { return QAccessibleWidget::childCount() + (OpenMenu() ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override
+    {
+        QMenu* menu = OpenMenu();
+        if (menu && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(menu);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        QMenu* menu = OpenMenu();
+        if (menu && child && child->object() == menu)
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    QMenu* OpenMenu() const
+    {
+        for (ModelMenu* menu : widget()->findChildren<ModelMenu*>(Qt::FindDirectChildrenOnly))
+            if (menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+};
+
+// A popup the window opened itself: Qt gives it the application for a parent, which lists no
+// popups; it goes under the window instead.
+class WindowMenuAccessible final : public QAccessibleWidget {
+public:
+    explicit WindowMenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(widget()->parentWidget());
+    }
+    int childCount() const override { return static_cast<int>(widget()->actions().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QAction*> entries = widget()->actions();
+        return index >= 0 && index < entries.size() ? QAccessible::queryAccessibleInterface(entries[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        auto* action = child ? qobject_cast<QAction*>(child->object()) : nullptr;
+        return action ? static_cast<int>(widget()->actions().indexOf(action)) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        auto* menu = static_cast<QMenu*>(widget());
+        return QAccessible::queryAccessibleInterface(menu->actionAt(menu->mapFromGlobal(QPoint(x, y))));
+    }
+};
+
+bool OpenedByItsWindow(QObject* object)
+{
+    auto* menu = dynamic_cast<ModelMenu*>(object);
+    return menu && dynamic_cast<DialogWindow*>(menu->parentWidget());
+}
+
 QAccessibleInterface* MenuEntryFactory(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("QMenu"))
+        return OpenedByItsWindow(object) ? new WindowMenuAccessible(static_cast<QMenu*>(object)) : nullptr;
+    if (className == QLatin1String("QDialog")) {
+        auto* window = dynamic_cast<DialogWindow*>(object);
+        return window ? new WindowAccessible(window) : nullptr;
+    }
     if (className != QLatin1String("QAction"))
         return nullptr;
     auto* action = qobject_cast<QAction*>(object);
