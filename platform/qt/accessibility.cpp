@@ -8,6 +8,11 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -257,6 +262,26 @@ QAccessibleInterface* MenuEntryFactory(const QString& className, QObject* object
     return OwnerOf(action) ? new MenuEntryAccessible(action) : nullptr;
 }
 
+// Qt 6.4's AT-SPI bridge forwards no change of the focused state but the pair it sends itself
+// as the focus moves; this is the signal it leaves out, on the bridge's own connection (Qt names
+// it "a11y") and for the object's path there, so that it comes from the same application.
+void SendFocusLeftToAtSpi(QAccessibleInterface* iface)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!iface || !bus.isConnected())
+        return;
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(iface));
+    QDBusArgument application;
+    application.beginStructure();
+    application << bus.baseService() << QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"));
+    application.endStructure();
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("StateChanged"));
+    signal << QStringLiteral("focused") << 0 << 0 << QVariant::fromValue(QDBusVariant(0))
+           << QVariant::fromValue(application);
+    bus.send(signal);
+}
+
 // What a screen reader says of a menu as it opens, before its first entry: its name, which Qt
 // leaves empty. Back from a submenu (Left or Escape) the focus is on its entry again, but Qt says
 // nothing, so a screen reader fell silent there; this tells it.
@@ -290,7 +315,23 @@ private:
         if (QAccessible::isActive()) {
             QAccessibleEvent focus(menu, QAccessible::Focus);
             QAccessible::updateAccessibility(&focus);
+            // The keys highlight an entry within this same event, after the menu took the focus.
+            QMetaObject::invokeMethod(
+                menu, [menu] { if (menu->isVisible() && menu->activeAction()) TellFocusLeft(menu); },
+                Qt::QueuedConnection);
         }
+    }
+
+    // Orca drops a focus event when a newer one from another object has come in, and Qt tells
+    // the focus only as it arrives: of a menu opened by keys Orca heard the entry alone. Told
+    // last that the menu has let the focus go, it speaks the menu and then the entry.
+    static void TellFocusLeft(QMenu* menu)
+    {
+        QAccessible::State changed;
+        changed.focused = true;
+        QAccessibleStateChangeEvent left(menu, changed);
+        QAccessible::updateAccessibility(&left);
+        SendFocusLeftToAtSpi(left.accessibleInterface());
     }
 
     static void AnnounceEntryOf(QMenu* submenu)
