@@ -5,8 +5,14 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -175,12 +181,105 @@ private:
     QPointer<QAction> m_action;
 };
 
+// Qt leaves menus out of a window's children, so the popups the window opens itself (the system
+// menu, a menu at the mouse) stood in no tree: Orca took one for a remnant and said nothing of it.
+// While one is open it is the window's last child.
+class WindowAccessible final : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Dialog) {}
+
+    int childCount() const override { return QAccessibleWidget::childCount() + (OpenMenu() ? 1 : 0); }
+    QAccessibleInterface* child(int index) const override
+    {
+        QMenu* menu = OpenMenu();
+        if (menu && index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(menu);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        QMenu* menu = OpenMenu();
+        if (menu && child && child->object() == menu)
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+private:
+    QMenu* OpenMenu() const
+    {
+        for (ModelMenu* menu : widget()->findChildren<ModelMenu*>(Qt::FindDirectChildrenOnly))
+            if (menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+};
+
+// A popup the window opened itself: Qt gives it the application for a parent, which lists no
+// popups; it goes under the window instead.
+class WindowMenuAccessible final : public QAccessibleWidget {
+public:
+    explicit WindowMenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(widget()->parentWidget());
+    }
+    int childCount() const override { return static_cast<int>(widget()->actions().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QAction*> entries = widget()->actions();
+        return index >= 0 && index < entries.size() ? QAccessible::queryAccessibleInterface(entries[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        auto* action = child ? qobject_cast<QAction*>(child->object()) : nullptr;
+        return action ? static_cast<int>(widget()->actions().indexOf(action)) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        auto* menu = static_cast<QMenu*>(widget());
+        return QAccessible::queryAccessibleInterface(menu->actionAt(menu->mapFromGlobal(QPoint(x, y))));
+    }
+};
+
+bool OpenedByItsWindow(QObject* object)
+{
+    auto* menu = dynamic_cast<ModelMenu*>(object);
+    return menu && dynamic_cast<DialogWindow*>(menu->parentWidget());
+}
+
 QAccessibleInterface* MenuEntryFactory(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("QMenu"))
+        return OpenedByItsWindow(object) ? new WindowMenuAccessible(static_cast<QMenu*>(object)) : nullptr;
+    if (className == QLatin1String("QDialog")) {
+        auto* window = dynamic_cast<DialogWindow*>(object);
+        return window ? new WindowAccessible(window) : nullptr;
+    }
     if (className != QLatin1String("QAction"))
         return nullptr;
     auto* action = qobject_cast<QAction*>(object);
     return OwnerOf(action) ? new MenuEntryAccessible(action) : nullptr;
+}
+
+// Qt 6.4's AT-SPI bridge forwards no change of the focused state but the pair it sends itself
+// as the focus moves; this is the signal it leaves out, on the bridge's own connection (Qt names
+// it "a11y") and for the object's path there, so that it comes from the same application.
+void SendFocusLeftToAtSpi(QAccessibleInterface* iface)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!iface || !bus.isConnected())
+        return;
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(iface));
+    QDBusArgument application;
+    application.beginStructure();
+    application << bus.baseService() << QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"));
+    application.endStructure();
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("StateChanged"));
+    signal << QStringLiteral("focused") << 0 << 0 << QVariant::fromValue(QDBusVariant(0))
+           << QVariant::fromValue(application);
+    bus.send(signal);
 }
 
 // What a screen reader says of a menu as it opens, before its first entry: its name, which Qt
@@ -216,7 +315,23 @@ private:
         if (QAccessible::isActive()) {
             QAccessibleEvent focus(menu, QAccessible::Focus);
             QAccessible::updateAccessibility(&focus);
+            // The keys highlight an entry within this same event, after the menu took the focus.
+            QMetaObject::invokeMethod(
+                menu, [menu] { if (menu->isVisible() && menu->activeAction()) TellFocusLeft(menu); },
+                Qt::QueuedConnection);
         }
+    }
+
+    // Orca drops a focus event when a newer one from another object has come in, and Qt tells
+    // the focus only as it arrives: of a menu opened by keys Orca heard the entry alone. Told
+    // last that the menu has let the focus go, it speaks the menu and then the entry.
+    static void TellFocusLeft(QMenu* menu)
+    {
+        QAccessible::State changed;
+        changed.focused = true;
+        QAccessibleStateChangeEvent left(menu, changed);
+        QAccessible::updateAccessibility(&left);
+        SendFocusLeftToAtSpi(left.accessibleInterface());
     }
 
     static void AnnounceEntryOf(QMenu* submenu)

@@ -1,8 +1,9 @@
 // What a screen reader learns of the menus the host shows: entry names without the mnemonic
 // mark, the shortcut apart, which entry has the focus, that an entry opening a submenu says so
-// in its state (Qt's own entries do not), and each menu's name as it opens. The focus news a menu
-// sends as it opens and on the way back from a submenu need a live accessibility bridge, which
-// the offscreen platform lacks: they are checked with a screen reader under Xvfb.
+// in its state (Qt's own entries do not), each menu's name as it opens, and that every open menu
+// stands in the tree, listed by its parent. The focus news a menu sends as it opens and on the
+// way back from a submenu need a live accessibility bridge, which the offscreen platform lacks:
+// they are checked with a screen reader under Xvfb.
 
 #include "qt_test_support.h"
 
@@ -59,6 +60,17 @@ QAccessibleInterface* EntryOf(QMenu* menu, int index)
     return iface ? iface->child(index) : nullptr;
 }
 
+// A screen reader takes an object its parent does not list for a remnant and says nothing of it.
+bool ListedByItsParent(QAccessibleInterface* iface)
+{
+    QAccessibleInterface* parent = iface ? iface->parent() : nullptr;
+    if (!parent)
+        return false;
+    const int index = parent->indexOfChild(iface);
+    QAccessibleInterface* listed = index >= 0 ? parent->child(index) : nullptr;
+    return listed && listed->object() == iface->object();
+}
+
 TEST_F(AccessibilityTest, PopupEntriesSayTheirNameShortcutStateAndWhetherTheyOpenASubmenu)
 {
     struct EntryCase {
@@ -82,6 +94,7 @@ TEST_F(AccessibilityTest, PopupEntriesSayTheirNameShortcutStateAndWhetherTheyOpe
     window.onShown = [&] {
         MenuHandle popup = BuildPopup();
         WhenPopup([&](QMenu* menu) {
+            EXPECT_TRUE(ListedByItsParent(QAccessible::queryAccessibleInterface(menu)));
             for (const EntryCase& c : cases) {
                 const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
                 QAccessibleInterface* entry = EntryOf(menu, c.index);
@@ -118,6 +131,7 @@ TEST_F(AccessibilityTest, PopupEntriesSayTheirNameShortcutStateAndWhetherTheyOpe
             ASSERT_NE(deeper->child(0), nullptr);
             EXPECT_EQ(deeper->child(0)->object(), submenu);
             EXPECT_EQ(deeper->child(0)->role(), QAccessible::PopupMenu);
+            EXPECT_TRUE(ListedByItsParent(deeper->child(0)));
             EXPECT_EQ(EntryOf(submenu, 0)->text(QAccessible::Name), QStringLiteral("Inner"));
             EXPECT_EQ(EntryOf(submenu, 0)->parent()->object(), submenu);
 
@@ -167,6 +181,7 @@ TEST_F(AccessibilityTest, AMenuIsNamedAsItOpensAndTheEntryTheKeysHighlightedHasT
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(menu);
             ASSERT_NE(iface, nullptr);
             EXPECT_EQ(iface->role(), QAccessible::PopupMenu);
+            EXPECT_TRUE(ListedByItsParent(iface));
             EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(c.menuName));
             for (int i = 0; i < iface->childCount(); ++i)
                 EXPECT_EQ(bool(iface->child(i)->state().focused), i == c.focusedEntry) << "entry " << i;
