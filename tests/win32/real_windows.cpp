@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -112,10 +113,7 @@ HWND StepWindow()
 
 void RunSteps(std::vector<std::function<void()>> steps)
 {
-    std::vector<WaitingStep> waiting;
-    for (auto& step : steps)
-        waiting.push_back({nullptr, std::move(step)});
-    RunWaitingSteps(std::move(waiting));
+    RunWaitingSteps(std::vector<WaitingStep>(std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end())));
 }
 
 void RunWaitingSteps(std::vector<WaitingStep> steps)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace real {
@@ -30,7 +32,13 @@ void RunSteps(std::vector<std::function<void()>> steps);
 // does once its loop is idle); after 30 seconds a step runs all the same, so that its checks
 // say what is missing.
 struct WaitingStep {
-    std::function<bool()> ready;
+    // A step that waits for nothing.
+    template <typename Run>
+        requires std::is_void_v<std::invoke_result_t<Run&>>
+    WaitingStep(Run step) : run(std::move(step)) {}
+    WaitingStep(std::function<bool()> until, std::function<void()> step) : ready(std::move(until)), run(std::move(step)) {}
+
+    std::function<bool()> ready; // null: ready at once
     std::function<void()> run;
 };
 void RunWaitingSteps(std::vector<WaitingStep> steps);

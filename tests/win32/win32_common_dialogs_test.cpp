@@ -41,7 +41,7 @@ void OverMainDialog(const CWnd& main, const platform::win32::Win32Host& host, st
                     std::vector<std::function<void(real::Handle dialog)>> steps)
 {
     const auto over = [&main, &host] { return DialogOver(host.RealWindow(main.m_hWnd)); };
-    std::vector<real::WaitingStep> all{{nullptr, std::move(open)}};
+    std::vector<real::WaitingStep> all{std::move(open)};
     for (auto& step : steps)
         all.push_back({[over] { return over() != 0; }, [over, step = std::move(step)] { step(over()); }});
     all.push_back({[over] { return over() == 0; },

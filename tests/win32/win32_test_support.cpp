@@ -138,7 +138,7 @@ int ProgramTest::Run(std::vector<Steps> parts) const
         for (auto& step : part)
             steps.push_back(std::move(step));
     steps.push_back([this] { real::PostAltKey(Main(), real::kVkF4); });
-    real::RunSteps(std::move(steps));
+    real::RunWaitingSteps(std::move(steps));
     return AfxWinMain();
 }
 

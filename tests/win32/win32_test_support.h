@@ -44,7 +44,7 @@ public:
 // resources; the steps run inside its loops.
 class ProgramTest : public ::testing::Test {
 protected:
-    using Steps = std::vector<std::function<void()>>;
+    using Steps = std::vector<real::WaitingStep>;
     // The host is the derived fixture's, alive from SetUp to TearDown.
     explicit ProgramTest(platform::win32::Win32Host& host) : m_programHost(host) {}
     void SetUp() override;
