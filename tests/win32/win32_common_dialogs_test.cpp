@@ -114,6 +114,20 @@ TEST_F(Win32CommonDialogs, AMessageBoxShowsTheTextCaptionIconAndButtonsAskedFor)
     }
 }
 
+// The one shown dialog of that title; 0 when there is none or more than one.
+real::Handle ShownTitled(const std::string& title)
+{
+    real::Handle found = 0;
+    for (const real::Handle dialog : real::ShownWindows("#32770")) {
+        if (real::WindowText(dialog) != title)
+            continue;
+        if (found)
+            return 0;
+        found = dialog;
+    }
+    return found;
+}
+
 TEST_F(Win32CommonDialogs, AMessageBoxIsOwnedByItsOwnerOrElseTheInnermostRunningDialog)
 {
     struct Case {
@@ -126,31 +140,37 @@ TEST_F(Win32CommonDialogs, AMessageBoxIsOwnedByItsOwnerOrElseTheInnermostRunning
         CDialog about(IDD_ABOUTBOX);
         real::Handle owner = 0, expected = 0;
         bool ownerEnabled = true;
-        std::string caption;
-        real::RunSteps({
+        // Without a caption the box is titled as the system titles one.
+        const auto box = [] { return ShownTitled("Error"); };
+        real::RunWaitingSteps({
             [&] { about.DoModal(); },
-            [&] {
-                platform::MessageBoxRequest request;
-                request.owner = c.ownerMain ? main.m_hWnd : nullptr;
-                request.text = "This Item has no function associated with";
-                request.flags = MB_ICONWARNING;
-                expected = c.ownerMain ? Real(main) : Real(about);
-                m_host.MessageBox(request);
-            },
-            [&] {
-                const real::Handle box = DialogOver(expected);
-                owner = box ? real::Owner(box) : 0;
-                ownerEnabled = real::IsEnabled(expected);
-                caption = real::WindowText(box);
-                real::PostKey(box, real::kVkReturn);
-            },
-            [&] { real::PostClose(Real(about)); },
+            {[&] { return ShownTitled("About OstrelDemo") != 0; },
+             [&] {
+                 platform::MessageBoxRequest request;
+                 request.owner = c.ownerMain ? main.m_hWnd : nullptr;
+                 request.text = "This Item has no function associated with";
+                 request.flags = MB_ICONWARNING;
+                 expected = c.ownerMain ? Real(main) : Real(about);
+                 m_host.MessageBox(request);
+             }},
+            {[&] { return box() != 0; },
+             [&] {
+                 owner = real::Owner(box());
+                 ownerEnabled = real::IsEnabled(expected);
+                 real::PostKey(box(), real::kVkReturn);
+             }},
+            {[&] { return box() == 0; },
+             [&] {
+                 if (const real::Handle left = box()) // so that the test ends rather than waits
+                     real::PostKey(left, real::kVkEscape);
+                 real::PostClose(Real(about));
+             }},
             [&] { real::PostClose(Real(main)); },
         });
         main.DoModal();
+        EXPECT_NE(owner, 0u) << "no box titled \"Error\"";
         EXPECT_EQ(owner, expected);
         EXPECT_FALSE(ownerEnabled) << "modal over its owner";
-        EXPECT_EQ(caption, "Error") << "no caption: the system's";
     }
 }
 
@@ -160,14 +180,15 @@ TEST_F(Win32CommonDialogs, WithNoDialogRunningAMessageBoxHasNoOwner)
     request.text = "alone";
     request.caption = "OstrelDemo";
     real::Handle box = 0, owner = 1;
-    real::RunSteps({[&] {
-        const std::vector<real::Handle> shown = real::ShownWindows("#32770");
-        if (shown.size() == 1) {
-            box = shown[0];
-            owner = real::Owner(box);
-        }
-        real::PostKey(box, real::kVkReturn);
-    }});
+    real::RunWaitingSteps({{[] { return real::ShownWindows("#32770").size() == 1; },
+                            [&] {
+                                const std::vector<real::Handle> shown = real::ShownWindows("#32770");
+                                if (shown.size() == 1) {
+                                    box = shown[0];
+                                    owner = real::Owner(box);
+                                }
+                                real::PostKey(box, real::kVkReturn);
+                            }}});
     EXPECT_EQ(m_host.MessageBox(request), IDOK);
     EXPECT_NE(box, 0u);
     EXPECT_EQ(owner, 0u);

@@ -315,26 +315,36 @@ TEST_F(Win32Menus, BallsShowOnTheEntrysOwnColoursHighlightedOrNot)
                 if (ball.pixels[static_cast<std::size_t>(by * ball.width + bx)] == kKey)
                     seen.keyPixels.push_back(row.At(seen.at->first + bx, seen.at->second + by));
     };
-    real::RunSteps({
+    const std::uint32_t menuColour = real::SystemColor(real::kColorMenu);
+    const std::uint32_t highlightColour = real::SystemColor(real::kColorHighlight);
+    // The X server may draw a moment after the menu has: the highlight at the row's far end,
+    // where nothing else is, says that what came before it is on the screen too.
+    const auto highlightShown = [highlightColour] {
+        const std::vector<real::Handle> menus = real::OpenMenus();
+        if (menus.empty())
+            return false;
+        const real::Picture row = real::Capture(real::MenuItemRect(0, menus[0], 0));
+        return row.width > 2 && row.At(row.width - 2, row.height / 2) == highlightColour;
+    };
+    real::RunWaitingSteps({
         [&] {
             RECT r{};
             dlg.GetWindowRect(&r);
             TrackPopupMenu(popup, TPM_RETURNCMD, r.left + 40, r.top + 40, 0, dlg.m_hWnd, nullptr);
         },
         [&] { real::PostKey(Real(dlg), real::kVkDown); }, // highlights "Alpha"
-        [&] {
-            const real::Handle menu = real::OpenMenus().at(0);
-            look(menu, 0, *green, highlighted);
-            look(menu, 1, *amber, plain);
-            real::PostKey(Real(dlg), real::kVkEscape);
-        },
+        {highlightShown,
+         [&] {
+             const real::Handle menu = real::OpenMenus().at(0);
+             look(menu, 0, *green, highlighted);
+             look(menu, 1, *amber, plain);
+             real::PostKey(Real(dlg), real::kVkEscape);
+         }},
         [&] { real::PostClose(Real(dlg)); },
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     DestroyMenu(popup);
 
-    const std::uint32_t menuColour = real::SystemColor(real::kColorMenu);
-    const std::uint32_t highlightColour = real::SystemColor(real::kColorHighlight);
     ASSERT_NE(menuColour, highlightColour);
     ASSERT_NE(menuColour, kKey & 0xFFFFFF);
     for (const Seen* seen : {&highlighted, &plain}) {
