@@ -80,7 +80,7 @@ function(zone_of path out)
     set(zone tests_hostile_qt)
   elseif(path MATCHES "^tests/hostile/[^/]+$")
     set(zone tests_hostile)
-  elseif(path MATCHES "^tests/win32/real_windows\\.(h|cpp)$")
+  elseif(path MATCHES "^tests/win32/(real_windows\\.(h|cpp)|install_printer\\.cpp)$")
     set(zone tests_win32_real)
   elseif(path MATCHES "^tests/win32/[^/]+$")
     set(zone tests_win32)
@@ -164,7 +164,8 @@ set(uses_tests_builder_qt ${uses_tests_builder} tests_builder ${qt_tests_extra})
 set(uses_tests_app_qt ${uses_tests_app} tests_app ${qt_tests_extra})
 set(uses_tests_hostile_qt ${uses_tests_hostile} tests_hostile ${qt_tests_extra})
 # The Windows build's tests run the program through the Win32 host and read the real windows
-# back through their own one file of real calls.
+# back through their own one file of real calls; the program that gives their Wine prefix a
+# printer makes real calls too.
 set(uses_tests_win32 app menu ${platform_all} platform_testing platform_win32 res_ids res tests_win32_real gtest)
 set(uses_tests_win32_real windows)
 # The benchmarks measure the program's own dialogs as well as the layers under them.

@@ -6,10 +6,11 @@
 set -euo pipefail
 mode=${1:-run}
 # The cross compiler (its posix flavour: the win32 one of gcc 12 has no std::thread),
-# GoogleTest's sources to build for Windows, Wine with the fonts its dialogs name, an X server
-# and keys for the tests, and the X libraries Wine's display driver takes when they are there.
+# GoogleTest's sources to build for Windows, Wine with the fonts its dialogs name (Liberation
+# Serif stands for Times New Roman in the tests), an X server and keys for the tests, and the X
+# libraries Wine's display driver takes when they are there.
 win_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest
-              wine wine64 fonts-wine xvfb xauth xdotool
+              wine wine64 fonts-wine fonts-liberation xvfb xauth xdotool
               libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1)
 packages=(g++ cmake ninja-build pkg-config
           qt6-base-dev qt6-qpa-plugins

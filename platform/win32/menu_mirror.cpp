@@ -35,17 +35,30 @@ api::Menu MenuMirror::Build(MenuHandle menu, Kind kind, Pictures& pictures)
     m_menus.push_back(root);
     if (kind == Kind::MenuBar)
         api::NotifyByPosition(root);
+    Fill(root, menu, 0, kind == Kind::Popup, pictures);
+    return root;
+}
 
+void MenuMirror::Extend(api::Menu target, MenuHandle menu, int first, Pictures& pictures)
+{
+    Release();
+    if (target != api::Menu::None && IsMenu(menu))
+        Fill(target, menu, first, false, pictures);
+}
+
+void MenuMirror::Fill(api::Menu root, MenuHandle menu, int first, bool shareRootColumn, Pictures& pictures)
+{
     // Breadth first with a queue of its own: a nesting of any depth takes no stack.
     std::deque<std::pair<MenuHandle, api::Menu>> pending{{menu, root}};
-    while (!pending.empty()) {
+    for (bool atRoot = true; !pending.empty(); atRoot = false) {
         const auto [model, real] = pending.front();
         pending.pop_front();
-        if (real != root || kind == Kind::Popup)
+        if (!atRoot || shareRootColumn)
             api::ShareCheckColumn(real);
         const int count = GetMenuItemCount(model);
-        int position = 0;
-        for (int i = 0; i < count; ++i) {
+        // The root may hold entries of its own already.
+        int position = atRoot ? api::ItemCount(real) : 0;
+        for (int i = atRoot ? first : 0; i < count; ++i) {
             const std::optional<MenuEntry> entry = ReadMenuEntry(model, i);
             if (!entry)
                 continue;
@@ -78,7 +91,6 @@ api::Menu MenuMirror::Build(MenuHandle menu, Kind kind, Pictures& pictures)
             ++position;
         }
     }
-    return root;
 }
 
 void MenuMirror::Release()

@@ -27,11 +27,18 @@ public:
     // entries by position (WM_MENUCOMMAND). None, holding nothing, for a handle that is not a
     // live menu.
     api::Menu Build(MenuHandle menu, Kind kind, Pictures& pictures);
+    // Replaces what it held with a mirror of the model's entries from position `first` on,
+    // appended to `target`: a real menu that is not the mirror's, as a window's system menu.
+    // The popups made for them are the mirror's; Release them only once `target` lets go.
+    void Extend(api::Menu target, MenuHandle menu, int first, Pictures& pictures);
     api::Menu Root() const { return m_menus.empty() ? api::Menu::None : m_menus.front(); }
     // Destroys the real menus, each alone, so no depth of nesting recurses.
     void Release();
 
 private:
+    // Appends the model's entries from `first` on, below it breadth first.
+    void Fill(api::Menu real, MenuHandle menu, int first, bool shareRootColumn, Pictures& pictures);
+
     std::vector<api::Menu> m_menus; // parents before their popups
 };
 

@@ -4,7 +4,10 @@
 #include "platform/win32/win32_api.h"
 
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::win32::api {
@@ -328,6 +331,14 @@ bool ShareCheckColumn(Menu popup) { return AddMenuStyle(Real(popup), MNS_CHECKOR
 bool NotifyByPosition(Menu menuBar) { return AddMenuStyle(Real(menuBar), MNS_NOTIFYBYPOS); }
 
 unsigned ItemId(Menu menu, int position) { return GetMenuItemID(Real(menu), position); }
+int ItemCount(Menu menu) { return GetMenuItemCount(Real(menu)); }
+
+bool RemoveAt(Menu menu, int position)
+{
+    return RemoveMenu(Real(menu), static_cast<UINT>(position), MF_BYPOSITION) != FALSE;
+}
+
+Menu SystemMenu(Window window) { return Wrap<Menu>(GetSystemMenu(Real(window), FALSE)); }
 
 void DestroyMenuAlone(Menu menu)
 {
@@ -363,6 +374,135 @@ std::uintptr_t TrackPopup(Menu popup, unsigned flags, int x, int y, Window owner
 {
     const BOOL chosen = TrackPopupMenu(Real(popup), flags | TPM_RETURNCMD, x, y, 0, Real(owner), nullptr);
     return static_cast<unsigned>(chosen);
+}
+
+// ---- [SECTION] message boxes and common dialogs
+
+int RunMessageBox(Window owner, const std::string& text, const std::string& caption, unsigned flags)
+{
+    return MessageBoxA(Real(owner), text.c_str(), caption.empty() ? nullptr : caption.c_str(), flags);
+}
+
+namespace {
+
+// Room for the longest path the system takes.
+constexpr std::size_t kPathCapacity = 32768;
+
+WORD ToWord(int value) { return static_cast<WORD>(std::clamp(value, 0, 0xFFFF)); }
+
+void CopyBounded(char* buffer, std::size_t capacity, const std::string& text)
+{
+    const std::size_t n = std::min(text.size(), capacity - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+} // namespace
+
+std::optional<std::string> RunFileDialog(Window owner, const FileSettings& settings)
+{
+    // Each name and pattern ends in a NUL, the list in one more.
+    std::string filter;
+    for (const auto& [name, patterns] : settings.filters) {
+        filter.append(name).push_back('\0');
+        filter.append(patterns).push_back('\0');
+    }
+    filter.push_back('\0');
+    std::vector<char> file(kPathCapacity, '\0');
+    CopyBounded(file.data(), file.size(), settings.initialName);
+
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = Real(owner);
+    ofn.lpstrFilter = settings.filters.empty() ? nullptr : filter.c_str();
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrDefExt = settings.defaultExtension.empty() ? nullptr : settings.defaultExtension.c_str();
+    // Several files would come back as a folder and names: the answer is one path.
+    ofn.Flags = settings.flags & ~static_cast<DWORD>(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE |
+                                                       OFN_ENABLETEMPLATEHANDLE | OFN_ALLOWMULTISELECT);
+    const BOOL chosen = settings.open ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn);
+    if (!chosen)
+        return std::nullopt;
+    return std::string(file.data());
+}
+
+bool RunColorDialog(Window owner, ColorSettings& settings)
+{
+    std::array<COLORREF, 16> custom{};
+    std::copy(settings.customColors.begin(), settings.customColors.end(), custom.begin());
+    CHOOSECOLORA cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = Real(owner);
+    cc.rgbResult = settings.color;
+    cc.lpCustColors = custom.data();
+    cc.Flags = settings.flags & ~static_cast<DWORD>(CC_ENABLEHOOK | CC_ENABLETEMPLATE | CC_ENABLETEMPLATEHANDLE);
+    if (!ChooseColorA(&cc))
+        return false;
+    settings.color = cc.rgbResult;
+    std::copy(custom.begin(), custom.end(), settings.customColors.begin());
+    return true;
+}
+
+bool RunFontDialog(Window owner, FontSettings& settings)
+{
+    LOGFONTA font{};
+    font.lfHeight = settings.height;
+    font.lfWeight = settings.weight;
+    font.lfItalic = settings.italic;
+    font.lfUnderline = settings.underline;
+    font.lfStrikeOut = settings.strikeOut;
+    CopyBounded(font.lfFaceName, LF_FACESIZE, settings.face);
+    CHOOSEFONTA cf{};
+    cf.lStructSize = sizeof cf;
+    cf.hwndOwner = Real(owner);
+    cf.lpLogFont = &font;
+    cf.Flags = settings.flags & ~static_cast<DWORD>(CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_ENABLETEMPLATEHANDLE);
+    cf.rgbColors = settings.color;
+    if (!ChooseFontA(&cf))
+        return false;
+    settings.face = font.lfFaceName;
+    settings.height = font.lfHeight;
+    settings.pointSizeTenths = cf.iPointSize;
+    return true;
+}
+
+bool RunPrintDialog(Window owner, PrintSettings& settings)
+{
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hwndOwner = Real(owner);
+    pd.Flags = settings.flags & ~static_cast<DWORD>(PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK | PD_ENABLEPRINTTEMPLATE |
+                                                    PD_ENABLESETUPTEMPLATE | PD_ENABLEPRINTTEMPLATEHANDLE |
+                                                    PD_ENABLESETUPTEMPLATEHANDLE);
+    pd.nFromPage = ToWord(settings.fromPage);
+    pd.nToPage = ToWord(settings.toPage);
+    pd.nMinPage = ToWord(settings.minPage);
+    pd.nMaxPage = ToWord(settings.maxPage);
+    pd.nCopies = ToWord(settings.copies);
+    const bool chosen = PrintDlgA(&pd) != FALSE;
+    int copies = pd.nCopies;
+    // With the copies kept by the printer's settings, the count the person chose is there.
+    if (chosen && (pd.Flags & PD_USEDEVMODECOPIES) && pd.hDevMode) {
+        if (const auto* mode = static_cast<const DEVMODEA*>(GlobalLock(pd.hDevMode))) {
+            if (mode->dmFields & DM_COPIES)
+                copies = mode->dmCopies;
+            GlobalUnlock(pd.hDevMode);
+        }
+    }
+    if (pd.hDC)
+        DeleteDC(pd.hDC);
+    if (pd.hDevMode)
+        GlobalFree(pd.hDevMode);
+    if (pd.hDevNames)
+        GlobalFree(pd.hDevNames);
+    if (!chosen)
+        return false;
+    settings.flags = pd.Flags;
+    settings.fromPage = pd.nFromPage;
+    settings.toPage = pd.nToPage;
+    settings.copies = copies;
+    return true;
 }
 
 // ---- [SECTION] pictures

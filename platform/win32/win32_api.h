@@ -5,10 +5,13 @@
 // both. Handles are the real ones as numbers, None for none. Message, flag and metric numbers
 // are the platform's own, passed through unchanged.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform::win32::api {
@@ -101,14 +104,66 @@ bool ShareCheckColumn(Menu popup);
 bool NotifyByPosition(Menu menuBar);
 // The entry's command as stored, all its bits; (unsigned)-1 for none.
 unsigned ItemId(Menu menu, int position);
+int ItemCount(Menu menu);
+// Takes the entry out; a popup it held stays alive.
+bool RemoveAt(Menu menu, int position);
 // Destroys the menu alone: popups it holds are taken out first and stay alive.
 void DestroyMenuAlone(Menu menu);
+// The window's own copy of the standard system menu, made on first use, which it shows from
+// then on and destroys with itself; None when the window has no system menu.
+Menu SystemMenu(Window window);
 // With keepClientSize the window grows by what the bar takes from its client area.
 bool SetMenu(Window window, Menu menu, bool keepClientSize);
 Menu GetMenu(Window window);
 bool DrawMenuBar(Window window);
 // TrackPopupMenu with TPM_RETURNCMD added: the chosen entry's command, 0 when dismissed.
 std::uintptr_t TrackPopup(Menu popup, unsigned flags, int x, int y, Window owner);
+
+// ---- [SECTION] message boxes and common dialogs
+// Each is modal over `owner` (None: no owner) and returns once the person has answered. Flags
+// that would make the real function read what is never given here (hook procedures, dialog
+// templates, several files' names) are left out. The settings hold the answer only when the
+// function returns true (confirmed); otherwise they are as they were.
+
+// MessageBoxA with the MB_* flags as given, an empty caption as none (the system's "Error"):
+// the button's answer, 0 when no box could be shown.
+int RunMessageBox(Window owner, const std::string& text, const std::string& caption, unsigned flags);
+
+struct FileSettings {
+    bool open = true; // GetOpenFileNameA; false: GetSaveFileNameA
+    std::vector<std::pair<std::string, std::string>> filters; // (name, patterns)
+    std::string defaultExtension;
+    std::string initialName;
+    unsigned flags = 0; // OFN_*
+};
+// The chosen file's full path when confirmed.
+std::optional<std::string> RunFileDialog(Window owner, const FileSettings& settings);
+
+struct ColorSettings {
+    std::uint32_t color = 0; // COLORREF: in, the initial colour (with CC_RGBINIT); out, the chosen
+    unsigned flags = 0;      // CC_*
+    std::array<std::uint32_t, 16> customColors{}; // in and out
+};
+bool RunColorDialog(Window owner, ColorSettings& settings);
+
+struct FontSettings {
+    std::string face;  // in and out
+    int height = 0;    // LOGFONT's: negative, a character height in pixels
+    int weight = 0;
+    bool italic = false, underline = false, strikeOut = false;
+    std::uint32_t color = 0; // COLORREF, with CF_EFFECTS
+    unsigned flags = 0;      // CF_*
+    int pointSizeTenths = 0; // out
+};
+bool RunFontDialog(Window owner, FontSettings& settings);
+
+struct PrintSettings {
+    unsigned flags = 0; // PD_*; out, the range chosen among them
+    int fromPage = 0, toPage = 0, minPage = 0, maxPage = 0; // pages: in; from and to also out
+    int copies = 1;     // in and out
+};
+// PrintDlgA. Nothing it makes for the printer (device context, settings) outlives the call.
+bool RunPrintDialog(Window owner, PrintSettings& settings);
 
 // ---- [SECTION] pictures
 // From 0xAARRGGBB pixels, top row first. The bitmap is 32-bit with premultiplied alpha.

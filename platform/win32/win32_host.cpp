@@ -11,6 +11,9 @@
 #include "platform/window_menu.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::win32 {
@@ -18,6 +21,7 @@ namespace platform::win32 {
 namespace {
 
 // Messages this file reads that the shared vocabulary does not name.
+constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_MENUCOMMAND = 0x0126;
 // Default processing of a system command asked for outside its WM_SYSCOMMAND.
 constexpr UINT kSystemCommandLater = 0x8000 + 0x10; // WM_APP + 0x10
@@ -58,6 +62,8 @@ struct Win32Host::Impl {
     // Modal windows and popups without a running owner of their own go over the innermost one.
     api::Window OwnerFor(HWND window) const;
     void ShowMenuBar(Run& run, bool keepClientSize);
+    void ShowSystemMenu(Run& run);
+    void TakeBackSystemMenu(Run& run);
     void ShowIcons(const Run& run);
     void ShowIconControls(const Run& run);
     static void DeliverPosted(void* impl);
@@ -71,6 +77,10 @@ struct Win32Host::Impl::Run final : api::DialogSink {
     bool ended = false;
     INT_PTR result = 0;
     MenuMirror bar;
+    // What the model's system menu holds beyond the standard entries, which the real one has
+    // of its own; the count of those, once the real one has been taken.
+    MenuMirror systemExtra;
+    int systemStandard = -1;
     // While the program handles a real WM_SYSCOMMAND: whether it asked for default processing.
     bool inSystemCommand = false;
     bool defaultWanted = false;
@@ -115,6 +125,39 @@ void Win32Host::Impl::ShowMenuBar(Run& run, bool keepClientSize)
     api::DrawMenuBar(run.real);
 }
 
+void Win32Host::Impl::ShowSystemMenu(Run& run)
+{
+    // The program's own entries come after the model's last standard one.
+    const MenuHandle model = GetSystemMenu(run.window, FALSE);
+    int first = 0;
+    for (int i = GetMenuItemCount(model) - 1; i >= 0; --i) {
+        const std::optional<MenuEntry> entry = ReadMenuEntry(model, i);
+        if (entry && !entry->IsSeparator() && !entry->IsPopup() && entry->command >= SC_SIZE) {
+            first = i + 1;
+            break;
+        }
+    }
+    // A window whose menu is the standard one keeps the real window's own, untouched.
+    if (first >= GetMenuItemCount(model) && run.systemStandard < 0)
+        return;
+    TakeBackSystemMenu(run);
+    const api::Menu real = api::SystemMenu(run.real);
+    if (real == api::Menu::None)
+        return;
+    run.systemStandard = api::ItemCount(real);
+    run.systemExtra.Extend(real, model, first, pictures);
+}
+
+void Win32Host::Impl::TakeBackSystemMenu(Run& run)
+{
+    if (run.systemStandard >= 0) {
+        const api::Menu real = api::SystemMenu(run.real);
+        for (int count = api::ItemCount(real); count > run.systemStandard; --count)
+            api::RemoveAt(real, count - 1);
+    }
+    run.systemExtra.Release();
+}
+
 void Win32Host::Impl::ShowIcons(const Run& run)
 {
     for (WPARAM which : {ICON_BIG, ICON_SMALL})
@@ -155,7 +198,11 @@ api::Reply Win32Host::Impl::Run::Initialise(api::Window dialog)
     impl->ShowIcons(*this);
     // Nonzero: the real dialog gives the focus to its first control. An EndModal from the
     // handler has ended the real dialog, which then never shows.
-    return {true, SendMessageA(window, WM_INITDIALOG, 0, 0)};
+    const LRESULT focus = SendMessageA(window, WM_INITDIALOG, 0, 0);
+    // What the handler added to the system menu is there before anyone opens it.
+    if (real != api::Window::None)
+        impl->ShowSystemMenu(*this);
+    return {true, focus};
 }
 
 api::Reply Win32Host::Impl::Run::OnMessage(api::Window dialog, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
@@ -189,6 +236,11 @@ api::Reply Win32Host::Impl::Run::OnMessage(api::Window dialog, unsigned message,
         defaultWanted = outerWanted;
         return {!wanted, 0};
     }
+    case WM_INITMENUPOPUP:
+        // The system menu, about to open, shows the model's as it is now.
+        if (HIWORD(static_cast<std::uintptr_t>(lParam)) != 0)
+            impl->ShowSystemMenu(*this);
+        return {};
     case kSystemCommandLater:
         api::DefaultProcessing(dialog, WM_SYSCOMMAND, wParam, 0);
         return {true, 0};
@@ -220,6 +272,8 @@ api::Reply Win32Host::Impl::Run::OnMessage(api::Window dialog, unsigned message,
         // ours goes our way, each menu alone.
         api::SetMenu(dialog, api::Menu::None, false);
         bar.Release();
+        // The system menu goes with the window: the popups mirrored into it are ours.
+        impl->TakeBackSystemMenu(*this);
         real = api::Window::None;
         return {};
     default:
@@ -288,11 +342,84 @@ std::optional<UINT> Win32Host::TrackPopup(MenuHandle popup, UINT flags, POINT sc
 
 // ---- [SECTION] message boxes and common dialogs
 
-int Win32Host::MessageBox(const MessageBoxRequest&) { return IDCANCEL; }
-bool Win32Host::FileDialog(FileDialogRequest&) { return false; }
-bool Win32Host::ColorDialog(ColorDialogRequest&) { return false; }
-bool Win32Host::FontDialog(FontDialogRequest&) { return false; }
-bool Win32Host::PrintDialog(PrintDialogRequest&) { return false; }
+int Win32Host::MessageBox(const MessageBoxRequest& request)
+{
+    const int answer = api::RunMessageBox(m_impl->OwnerFor(request.owner), request.text, request.caption, request.flags);
+    if (answer == 0)
+        return IDCANCEL; // no box could be shown
+    // A plain box closed without its button (Escape, Alt+F4) answers as its one button, which
+    // the real one does not always do.
+    if (answer == IDCANCEL && (request.flags & MB_TYPEMASK) == MB_OK)
+        return IDOK;
+    return answer;
+}
+
+bool Win32Host::FileDialog(FileDialogRequest& request)
+{
+    // The request's structure size is the program's own; the real function gets its own.
+    api::FileSettings settings;
+    settings.open = request.open;
+    settings.filters = request.filters;
+    settings.defaultExtension = request.defaultExtension;
+    settings.initialName = request.initialName;
+    settings.flags = request.flags;
+    std::optional<std::string> chosen = api::RunFileDialog(m_impl->OwnerFor(request.owner), settings);
+    if (!chosen)
+        return false;
+    request.chosenPath = std::move(*chosen);
+    return true;
+}
+
+bool Win32Host::ColorDialog(ColorDialogRequest& request)
+{
+    api::ColorSettings settings;
+    settings.color = request.initial;
+    settings.flags = request.flags;
+    std::copy(request.customColors.begin(), request.customColors.end(), settings.customColors.begin());
+    if (!api::RunColorDialog(m_impl->OwnerFor(request.owner), settings))
+        return false;
+    request.chosen = settings.color;
+    std::copy(settings.customColors.begin(), settings.customColors.end(), request.customColors.begin());
+    return true;
+}
+
+bool Win32Host::FontDialog(FontDialogRequest& request)
+{
+    api::FontSettings settings;
+    settings.face = request.faceName;
+    settings.height = request.height;
+    if (settings.height == 0 && request.pointSize > 0)
+        settings.height = -MulDiv(request.pointSize, api::ScreenCaps(LOGPIXELSY), 72);
+    settings.weight = request.weight;
+    settings.italic = request.italic;
+    settings.underline = request.underline;
+    settings.strikeOut = request.strikeOut;
+    settings.color = request.color;
+    settings.flags = request.flags;
+    if (!api::RunFontDialog(m_impl->OwnerFor(request.owner), settings))
+        return false;
+    request.chosenFace = settings.face;
+    request.chosenPointSize = (settings.pointSizeTenths + 5) / 10;
+    return true;
+}
+
+bool Win32Host::PrintDialog(PrintDialogRequest& request)
+{
+    api::PrintSettings settings;
+    settings.flags = request.flags | (request.setupOnly ? PD_PRINTSETUP : 0);
+    settings.fromPage = request.fromPage;
+    settings.toPage = request.toPage;
+    settings.minPage = request.minPage;
+    settings.maxPage = request.maxPage;
+    settings.copies = request.copies;
+    if (!api::RunPrintDialog(m_impl->OwnerFor(request.owner), settings))
+        return false;
+    request.chosenFlags = settings.flags & (PD_SELECTION | PD_PAGENUMS | PD_CURRENTPAGE);
+    request.fromPage = settings.fromPage;
+    request.toPage = settings.toPage;
+    request.copies = settings.copies;
+    return true;
+}
 
 // ---- [SECTION] window system
 

@@ -1,7 +1,8 @@
 #pragma once
 // The host on the real Windows functions: each dialog is a real modal dialog made from our
-// template, its menu bar and popups real menus mirrored from the model, the model's pictures
-// real bitmaps and icons. Includes nothing of Windows itself.
+// template, its menu bar, popups and system menu real menus mirrored from the model, the
+// model's pictures real bitmaps and icons; message boxes and common dialogs are the system's.
+// Includes nothing of Windows itself.
 
 #include "platform/host.h"
 
@@ -22,8 +23,8 @@ public:
     void EndModal(HWND dialog, INT_PTR result) override;
     std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
 
-    // Not shown by this host yet: each answers as the person would by cancelling, with the
-    // contract's failure value (IDCANCEL, false) and nothing written.
+    // MessageBoxA and the common dialogs of comdlg32, over the request's owner when it runs,
+    // else over the innermost running dialog.
     int MessageBox(const MessageBoxRequest& request) override;
     bool FileDialog(FileDialogRequest& request) override;
     bool ColorDialog(ColorDialogRequest& request) override;

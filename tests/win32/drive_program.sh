@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The real program under Wine, driven by keys as a person would: its window shows, Alt+M opens
-# "&Menu" below the menu bar, Escape closes it again, Alt+F4 ends the program with status 0.
+# "&Menu" below the menu bar and Escape closes it again; Alt+Space opens the system menu, whose
+# last entry opens the about box; "&Load..." opens the open-file dialog, where the path of a
+# file is typed; its first item, from "Ostrel", opens a message box; Alt+F4 ends the program
+# with status 0.
 #   drive_program.sh ostrel-demo.exe     (inside wine_run.sh --script: DISPLAY and the prefix set)
 # Every wait has a deadline; a step that does not come about fails saying what was missing.
 set -uo pipefail
 program=$1
 fail() { echo "drive_program.sh: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # Untitled windows of the program's: its popup menus.
 menus() {
@@ -14,6 +19,8 @@ menus() {
     [ -z "$(xdotool getwindowname "$w")" ] && echo "$w"
   done
 }
+# The shown windows with exactly this title: on this X server, the program's.
+titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
 # Polls for up to 30 seconds until the command succeeds.
 within() {
   local _
@@ -25,7 +32,17 @@ within() {
 }
 menu_open() { [ -n "$(menus)" ]; }
 menu_closed() { [ -z "$(menus)" ]; }
+shown() { [ -n "$(titled "$1")" ]; }
+gone() { [ -z "$(titled "$1")" ]; }
+# Two windows titled OstrelDemo: the dialog and a message box over it.
+box_shown() { [ "$(titled OstrelDemo | wc -l)" -eq 2 ]; }
+box_gone() { [ "$(titled OstrelDemo | wc -l)" -eq 1 ]; }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
+# Without a window manager the keys go to the window under the pointer.
+point_at() {
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --window "$1" $((WIDTH / 2)) $((HEIGHT / 2))
+}
 
 # What is left running when this ends, wine_run.sh ends with the prefix's wineserver.
 wine "$program" &
@@ -35,21 +52,53 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^OstrelDemo$' | 
 [ -n "$window" ] || fail "no window titled OstrelDemo showed"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 top=$Y
-# Without a window manager the keys go to the window under the pointer.
-xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2))
+point_at "$window"
 
 xdotool key alt+m
 within menu_open || fail "Alt+M opened no menu"
 eval "$(xdotool getwindowgeometry --shell "$(menus | head -n 1)")"
 [ "$Y" -gt "$top" ] || fail "the menu opened at $Y, not below the window's top at $top"
 [ "$HEIGHT" -gt 20 ] || fail "the menu is $HEIGHT pixels high"
-
 xdotool key Escape Escape
 within menu_closed || fail "Escape left the menu open"
+
+# The about entry is the system menu's last; Wine's has an "&About Wine" of its own before it.
+xdotool key alt+space
+within menu_open || fail "Alt+Space opened no system menu"
+xdotool key Up Return
+within shown 'About OstrelDemo' || fail "the system menu's last entry opened no about box"
+point_at "$(titled 'About OstrelDemo' | head -n 1)"
+xdotool key Return
+within gone 'About OstrelDemo' || fail "Return left the about box open"
+point_at "$window"
+
+printf 'ITEM Alpha\r\nCOMMENT typed\r\nFUNCTION MESSAGE_BOX\r\n' >"$work/typed.dat"
+path=$(winepath -w "$work/typed.dat" 2>/dev/null)
+[ -n "$path" ] || fail "winepath gave no Windows path for $work/typed.dat"
+xdotool key alt+m
+within menu_open || fail "Alt+M opened no menu"
+xdotool key Return
+within shown Open || fail "\"&Load...\" opened no open-file dialog"
+point_at "$(titled Open | head -n 1)"
+xdotool type --delay 20 "$path"
+xdotool key Return
+within gone Open || fail "the open-file dialog stayed open after the path $path"
+point_at "$window"
+
+# Into "Ostrel", right of "&Menu", at its first item.
+xdotool key alt+m
+within menu_open || fail "Alt+M opened no menu"
+xdotool key Right Return
+within box_shown || fail "the first item of \"Ostrel\" opened no message box"
+point_at "$(titled OstrelDemo | grep -vx "$window" | head -n 1)"
+xdotool key Return
+within box_gone || fail "Return left the message box open"
+point_at "$window"
 
 xdotool key alt+F4
 within ended || fail "Alt+F4 did not end the program"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-echo "drive_program.sh: the window showed, Alt+M opened the menu, Alt+F4 ended the program with status 0"
+echo "drive_program.sh: the window showed, Alt+M opened the menu, the system menu the about box," \
+  "the typed path loaded, its item a message box, and Alt+F4 ended the program with status 0"

@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <iterator>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace real {
@@ -19,15 +21,44 @@ Handle Of(T handle) { return reinterpret_cast<Handle>(handle); }
 Rect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 std::uint32_t FromColorRef(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
+// A bitmap's pixels as 32-bit 0xAARRGGBB, top row first; empty when they cannot be read.
+std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap, int* width = nullptr, int* height = nullptr)
+{
+    BITMAP info{};
+    if (!GetObjectA(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
+        return {};
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = info.bmWidth;
+    format.bmiHeader.biHeight = -info.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight));
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    if (rows != info.bmHeight)
+        return {};
+    if (width)
+        *width = info.bmWidth;
+    if (height)
+        *height = info.bmHeight;
+    return pixels;
+}
+
 // ---- [SECTION] steps
 // A step's turn comes with a timer's message, which a message loop hands out only when nothing
 // else waits: everything the step before posted has been taken, and what that opened painted.
 constexpr char kStepClass[] = "OstrelTestSteps";
 constexpr UINT_PTR kStepTimer = 1;
 
+constexpr ULONGLONG kStepPatience = 30000; // milliseconds
+
 struct StepRun {
-    std::vector<std::function<void()>> steps;
+    std::vector<WaitingStep> steps;
     std::size_t next = 0;
+    ULONGLONG waitingSince = 0; // the tick count at the next step's first turn; 0: not yet
 };
 
 LRESULT CALLBACK StepProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -38,13 +69,22 @@ LRESULT CALLBACK StepProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     auto* run = reinterpret_cast<StepRun*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!run || run->next >= run->steps.size())
         return 0;
+    const WaitingStep& waiting = run->steps[run->next];
+    const ULONGLONG now = GetTickCount64();
+    if (!run->waitingSince)
+        run->waitingSince = now;
+    if (waiting.ready && !waiting.ready() && now - run->waitingSince < kStepPatience) {
+        SetTimer(window, kStepTimer, USER_TIMER_MINIMUM, nullptr);
+        return 0;
+    }
+    run->waitingSince = 0;
     const std::size_t at = run->next++;
     const bool last = run->next == run->steps.size();
     // Set before the step runs: a step that runs a loop of its own (a dialog, a popup) finds the
     // next step inside it, and the last one frees the run while this one still runs.
     if (!last)
         SetTimer(window, kStepTimer, USER_TIMER_MINIMUM, nullptr);
-    const std::function<void()> step = std::move(run->steps[at]);
+    const std::function<void()> step = std::move(run->steps[at].run);
     step();
     if (last) {
         SetWindowLongPtrA(window, GWLP_USERDATA, 0);
@@ -72,6 +112,11 @@ HWND StepWindow()
 } // namespace
 
 void RunSteps(std::vector<std::function<void()>> steps)
+{
+    RunWaitingSteps(std::vector<WaitingStep>(std::make_move_iterator(steps.begin()), std::make_move_iterator(steps.end())));
+}
+
+void RunWaitingSteps(std::vector<WaitingStep> steps)
 {
     if (steps.empty())
         return;
@@ -109,7 +154,15 @@ void PostRightButtonDown(Handle window, int x, int y)
 }
 
 void PostClose(Handle window) { PostMessageA(Window(window), WM_CLOSE, 0, 0); }
+
+void PostText(Handle window, const std::string& text)
+{
+    for (const char c : text)
+        PostMessageA(Window(window), WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
 void Click(Handle button) { SendMessageA(Window(button), BM_CLICK, 0, 0); }
+void SetText(Handle control, const std::string& text) { SetWindowTextA(Window(control), text.c_str()); }
 
 // ---- [SECTION] windows and controls
 
@@ -219,6 +272,49 @@ void IconSize(Handle icon, int* width, int* height)
         DeleteObject(info.hbmMask);
 }
 
+std::vector<std::uint32_t> IconPixels(Handle icon)
+{
+    ICONINFO info{};
+    if (!GetIconInfo(reinterpret_cast<HICON>(icon), &info))
+        return {};
+    std::vector<std::uint32_t> pixels;
+    if (info.hbmColor) {
+        pixels = BitmapPixels(info.hbmColor);
+        DeleteObject(info.hbmColor);
+    }
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+Handle MessageBoxIcon(unsigned mbIconFlag)
+{
+    switch (mbIconFlag & MB_ICONMASK) {
+    case MB_ICONERROR: return Of(LoadIconA(nullptr, IDI_ERROR));
+    case MB_ICONQUESTION: return Of(LoadIconA(nullptr, IDI_QUESTION));
+    case MB_ICONWARNING: return Of(LoadIconA(nullptr, IDI_WARNING));
+    case MB_ICONINFORMATION: return Of(LoadIconA(nullptr, IDI_INFORMATION));
+    default: return 0;
+    }
+}
+
+std::vector<std::string> ComboItems(Handle combo)
+{
+    std::vector<std::string> items;
+    const LRESULT count = SendMessageA(Window(combo), CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageA(Window(combo), CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+        SendMessageA(Window(combo), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(std::char_traits<char>::length(text.c_str()));
+        items.push_back(std::move(text));
+    }
+    return items;
+}
+
+int ComboSelection(Handle combo) { return static_cast<int>(SendMessageA(Window(combo), CB_GETCURSEL, 0, 0)); }
+bool IsChecked(Handle button) { return SendMessageA(Window(button), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
 std::vector<Handle> ShownWindows(const std::string& className)
 {
     struct Search {
@@ -243,24 +339,12 @@ namespace {
 
 void ReadBitmap(HBITMAP bitmap, Entry& entry)
 {
-    BITMAP info{};
-    if (!GetObjectA(bitmap, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels = BitmapPixels(bitmap, &width, &height);
+    if (pixels.empty())
         return;
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    format.bmiHeader.biWidth = info.bmWidth;
-    format.bmiHeader.biHeight = -info.bmHeight;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight));
-    HDC screen = GetDC(nullptr);
-    const int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (rows != info.bmHeight)
-        return;
-    entry.bitmapWidth = info.bmWidth;
-    entry.bitmapHeight = info.bmHeight;
+    entry.bitmapWidth = width;
+    entry.bitmapHeight = height;
     entry.bitmapPixels = std::move(pixels);
 }
 
@@ -302,6 +386,7 @@ std::vector<Entry> ReadMenu(Handle handle, int maxDepth)
 }
 
 Handle MenuBar(Handle window) { return Of(GetMenu(Window(window))); }
+Handle SystemMenu(Handle window) { return Of(GetSystemMenu(Window(window), FALSE)); }
 int MenuItemCount(Handle menu) { return GetMenuItemCount(Menu(menu)); }
 
 std::vector<Handle> OpenMenus()

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace real {
@@ -26,6 +28,20 @@ struct Rect {
 // before posted have been taken, so a step that posts a key finds, in the next step, the menu
 // that key opened, painted.
 void RunSteps(std::vector<std::function<void()>> steps);
+// Steps that, in the same way, each wait until `ready` holds (a window shows, which a dialog
+// does once its loop is idle); after 30 seconds a step runs all the same, so that its checks
+// say what is missing.
+struct WaitingStep {
+    // A step that waits for nothing.
+    template <typename Run>
+        requires std::is_void_v<std::invoke_result_t<Run&>>
+    WaitingStep(Run step) : run(std::move(step)) {}
+    WaitingStep(std::function<bool()> until, std::function<void()> step) : ready(std::move(until)), run(std::move(step)) {}
+
+    std::function<bool()> ready; // null: ready at once
+    std::function<void()> run;
+};
+void RunWaitingSteps(std::vector<WaitingStep> steps);
 
 // Input as the window would get it from the keyboard or mouse, posted.
 void PostKey(Handle window, unsigned virtualKey);
@@ -34,8 +50,12 @@ void PostAltKey(Handle window, unsigned virtualKey);
 void PostSysCommand(Handle window, unsigned command, std::intptr_t lParam = 0);
 void PostRightButtonDown(Handle window, int x, int y);
 void PostClose(Handle window);
+// The text typed into the window, each character as the keyboard would give it (WM_CHAR).
+void PostText(Handle window, const std::string& text);
 // BM_CLICK, sent: the button is pressed as by the mouse.
 void Click(Handle button);
+// The control's text set at once (WM_SETTEXT), as by pasting over what it held.
+void SetText(Handle control, const std::string& text);
 
 // ---- [SECTION] windows and controls
 
@@ -71,6 +91,14 @@ Handle WindowIcon(Handle window, int which);
 Handle StaticIcon(Handle control);
 // Width and height of an icon's colour picture.
 void IconSize(Handle icon, int* width, int* height);
+// The icon's colour picture, 0xAARRGGBB, top row first; empty when it has none.
+std::vector<std::uint32_t> IconPixels(Handle icon);
+// The system's icon that a message box of the MB_ICON* flag shows (LoadIcon of IDI_...).
+Handle MessageBoxIcon(unsigned mbIconFlag);
+// A combo box's entries in order, and the one selected (-1: none).
+std::vector<std::string> ComboItems(Handle combo);
+int ComboSelection(Handle combo);
+bool IsChecked(Handle button);
 // The top-level windows of this thread that are shown, of a class ("#32770": dialogs).
 std::vector<Handle> ShownWindows(const std::string& className);
 
@@ -94,6 +122,8 @@ struct Entry {
 // Popups below `maxDepth` levels are read without their entries.
 std::vector<Entry> ReadMenu(Handle menu, int maxDepth = 64);
 Handle MenuBar(Handle window);
+// The window's system menu as it shows it.
+Handle SystemMenu(Handle window);
 int MenuItemCount(Handle menu);
 // The menus of the popup-menu windows now shown (class "#32768"), the most recently opened
 // first.
@@ -125,6 +155,7 @@ inline constexpr unsigned kVkUp = 0x26;
 inline constexpr unsigned kVkRight = 0x27;
 inline constexpr unsigned kVkF4 = 0x73;
 inline constexpr unsigned kScKeyMenu = 0xF100;
+inline constexpr unsigned kScMove = 0xF010;
 inline constexpr int kColorMenu = 4;
 inline constexpr int kColorHighlight = 13;
 

@@ -150,6 +150,53 @@ TEST_F(Win32Menus, AMenuBarEntryChosenFromTheKeyboardArrivesAsItsCommand)
     }
 }
 
+// ---- [SECTION] the system menu
+
+TEST_F(Win32Menus, TheRealSystemMenuHoldsTheProgramsEntriesAsTheyAreWhenItOpens)
+{
+    constexpr UINT kLater = 0x0020;
+    LoggingDialog dlg(IDD_MAIN_DIALOG);
+    dlg.onInit = [](LoggingDialog& self) {
+        MenuHandle menu = self.GetSystemMenu(FALSE);
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(menu, MF_STRING, IDM_ABOUTBOX, "&About OstrelDemo...");
+    };
+    std::string atStart, whenOpened;
+    real::RunWaitingSteps({
+        [&] {
+            atStart = RealMenuDump(real::SystemMenu(Real(dlg)));
+            // Added while the window shows: there the next time the menu opens.
+            MenuHandle more = CreatePopupMenu();
+            AppendMenuA(more, MF_STRING, kLater + 1, "Deeper");
+            AppendMenuA(dlg.GetSystemMenu(FALSE), MF_POPUP, reinterpret_cast<UINT_PTR>(more), "More");
+            AppendMenuA(dlg.GetSystemMenu(FALSE), MF_STRING, kLater, "Later");
+            real::PostSysCommand(Real(dlg), real::kScKeyMenu, ' ');
+        },
+        {[] { return !real::OpenMenus().empty(); },
+         [&] {
+             whenOpened = RealMenuDump(real::SystemMenu(Real(dlg)));
+             real::PostKey(Real(dlg), real::kVkUp); // to the last entry
+         }},
+        [&] { real::PostKey(Real(dlg), real::kVkReturn); },
+        [&] { real::PostClose(Real(dlg)); },
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+
+    const std::string ours = "separator\nitem 16 \"&About OstrelDemo...\" none\n";
+    const std::string later = "popup \"More\" {\n  item 33 \"Deeper\" none\n}\nitem 32 \"Later\" none\n";
+    ASSERT_GT(atStart.size(), ours.size());
+    EXPECT_EQ(atStart.substr(atStart.size() - ours.size()), ours) << atStart;
+    EXPECT_EQ(atStart.find("\"&Close"), atStart.rfind("\"&Close")) << "the standard entries are the real ones alone";
+    ASSERT_GT(whenOpened.size(), ours.size() + later.size());
+    EXPECT_EQ(whenOpened.substr(whenOpened.size() - ours.size() - later.size()), ours + later) << whenOpened;
+    EXPECT_EQ(whenOpened.find("About OstrelDemo"), whenOpened.rfind("About OstrelDemo")) << "mirrored once";
+    std::vector<WPARAM> systemCommands;
+    for (const LoggingDialog::Message& m : dlg.log)
+        if (m.message == WM_SYSCOMMAND)
+            systemCommands.push_back(m.wParam);
+    EXPECT_EQ(systemCommands, std::vector<WPARAM>{kLater});
+}
+
 // ---- [SECTION] popups
 
 TEST_F(Win32Menus, ATrackedPopupIsTheModelsAndHandsBackTheChosenCommand)
@@ -268,26 +315,36 @@ TEST_F(Win32Menus, BallsShowOnTheEntrysOwnColoursHighlightedOrNot)
                 if (ball.pixels[static_cast<std::size_t>(by * ball.width + bx)] == kKey)
                     seen.keyPixels.push_back(row.At(seen.at->first + bx, seen.at->second + by));
     };
-    real::RunSteps({
+    const std::uint32_t menuColour = real::SystemColor(real::kColorMenu);
+    const std::uint32_t highlightColour = real::SystemColor(real::kColorHighlight);
+    // The X server may draw a moment after the menu has: the highlight at the row's far end,
+    // where nothing else is, says that what came before it is on the screen too.
+    const auto highlightShown = [highlightColour] {
+        const std::vector<real::Handle> menus = real::OpenMenus();
+        if (menus.empty())
+            return false;
+        const real::Picture row = real::Capture(real::MenuItemRect(0, menus[0], 0));
+        return row.width > 2 && row.At(row.width - 2, row.height / 2) == highlightColour;
+    };
+    real::RunWaitingSteps({
         [&] {
             RECT r{};
             dlg.GetWindowRect(&r);
             TrackPopupMenu(popup, TPM_RETURNCMD, r.left + 40, r.top + 40, 0, dlg.m_hWnd, nullptr);
         },
         [&] { real::PostKey(Real(dlg), real::kVkDown); }, // highlights "Alpha"
-        [&] {
-            const real::Handle menu = real::OpenMenus().at(0);
-            look(menu, 0, *green, highlighted);
-            look(menu, 1, *amber, plain);
-            real::PostKey(Real(dlg), real::kVkEscape);
-        },
+        {highlightShown,
+         [&] {
+             const real::Handle menu = real::OpenMenus().at(0);
+             look(menu, 0, *green, highlighted);
+             look(menu, 1, *amber, plain);
+             real::PostKey(Real(dlg), real::kVkEscape);
+         }},
         [&] { real::PostClose(Real(dlg)); },
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     DestroyMenu(popup);
 
-    const std::uint32_t menuColour = real::SystemColor(real::kColorMenu);
-    const std::uint32_t highlightColour = real::SystemColor(real::kColorHighlight);
     ASSERT_NE(menuColour, highlightColour);
     ASSERT_NE(menuColour, kKey & 0xFFFFFF);
     for (const Seen* seen : {&highlighted, &plain}) {

@@ -57,60 +57,15 @@ std::string Indented(const std::string& text)
     return out;
 }
 
-class Win32Program : public ::testing::Test {
+class Win32Program : public win32_test::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        platform::SetHost(&m_host);
-        platform::SetResources(&ostrel::Resources());
-    }
-    void TearDown() override
-    {
-        platform::SetResources(nullptr);
-        platform::SetHost(nullptr);
-        EXPECT_EQ(platform::LiveWindowCount(), 0u);
-    }
+    Win32Program() : ProgramTest(m_host) {}
 
-    // The main dialog's real window while it runs.
-    real::Handle Main() const
-    {
-        CWnd* main = AfxGetMainWnd();
-        return main ? m_host.RealWindow(main->m_hWnd) : 0;
-    }
-    HWND MainHwnd() const { return AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr; }
-
-    // Steps that press the keys one after the other in the main dialog.
-    std::vector<std::function<void()>> Keys(std::vector<unsigned> keys) const
-    {
-        std::vector<std::function<void()>> steps;
-        for (unsigned key : keys)
-            steps.push_back([this, key] { real::PostKey(Main(), key); });
-        return steps;
-    }
-    // Alt+M, which opens "&Menu" at its first entry, then the keys.
-    std::vector<std::function<void()>> MenuKeys(std::vector<unsigned> keys) const
-    {
-        std::vector<std::function<void()>> steps{[this] { real::PostSysCommand(Main(), real::kScKeyMenu, 'm'); }};
-        for (auto& step : Keys(std::move(keys)))
-            steps.push_back(std::move(step));
-        return steps;
-    }
     // "&Menu" > "&Load..." answered with the file.
-    std::vector<std::function<void()>> Load(const std::string& path)
+    Steps Load(const std::string& path)
     {
         m_host.paths.push_back(path);
         return MenuKeys({real::kVkReturn});
-    }
-    // Runs the program with the steps and, after them, Alt+F4; its exit code.
-    int Run(std::vector<std::vector<std::function<void()>>> parts)
-    {
-        std::vector<std::function<void()>> steps;
-        for (auto& part : parts)
-            for (auto& step : part)
-                steps.push_back(std::move(step));
-        steps.push_back([this] { real::PostAltKey(Main(), real::kVkF4); });
-        real::RunSteps(std::move(steps));
-        return AfxWinMain();
     }
 
     ScriptedDialogsHost m_host;
@@ -203,7 +158,7 @@ TEST_F(Win32Program, TheRightClickPopupHoldsTheTreeAboveTheMenusEntriesAtTheMous
         std::string popup;
         real::Rect first;
         int clickX = 0, clickY = 0;
-        std::vector<std::vector<std::function<void()>>> parts;
+        std::vector<Steps> parts;
         if (c.load)
             parts.push_back(Load(m_folder.Write("tree.dat", kFile)));
         parts.push_back({

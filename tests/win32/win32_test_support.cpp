@@ -94,6 +94,75 @@ void HostTest::TearDown()
     platform::SetHost(nullptr);
 }
 
+void ProgramTest::SetUp()
+{
+    platform::SetHost(&m_programHost);
+    platform::SetResources(&ostrel::Resources());
+}
+
+void ProgramTest::TearDown()
+{
+    platform::SetResources(nullptr);
+    platform::SetHost(nullptr);
+    EXPECT_EQ(platform::LiveWindowCount(), 0u);
+}
+
+real::Handle ProgramTest::Main() const
+{
+    CWnd* main = AfxGetMainWnd();
+    return main ? m_programHost.RealWindow(main->m_hWnd) : 0;
+}
+
+HWND ProgramTest::MainHwnd() const { return AfxGetMainWnd() ? AfxGetMainWnd()->m_hWnd : nullptr; }
+
+ProgramTest::Steps ProgramTest::Keys(std::vector<unsigned> keys) const
+{
+    Steps steps;
+    for (unsigned key : keys)
+        steps.push_back([this, key] { real::PostKey(Main(), key); });
+    return steps;
+}
+
+ProgramTest::Steps ProgramTest::MenuKeys(std::vector<unsigned> keys) const
+{
+    Steps steps{[this] { real::PostSysCommand(Main(), real::kScKeyMenu, 'm'); }};
+    for (auto& step : Keys(std::move(keys)))
+        steps.push_back(std::move(step));
+    return steps;
+}
+
+int ProgramTest::Run(std::vector<Steps> parts) const
+{
+    Steps steps;
+    for (auto& part : parts)
+        for (auto& step : part)
+            steps.push_back(std::move(step));
+    steps.push_back([this] { real::PostAltKey(Main(), real::kVkF4); });
+    real::RunWaitingSteps(std::move(steps));
+    return AfxWinMain();
+}
+
+real::Handle DialogOver(real::Handle owner)
+{
+    real::Handle found = 0;
+    for (const real::Handle dialog : real::ShownWindows("#32770")) {
+        if (real::Owner(dialog) != owner)
+            continue;
+        if (found)
+            return 0;
+        found = dialog;
+    }
+    return found;
+}
+
+real::Control ControlWithId(const std::vector<real::Control>& controls, int id)
+{
+    for (const real::Control& control : controls)
+        if (control.id == id)
+            return control;
+    return {};
+}
+
 bool ScriptedDialogsHost::FileDialog(platform::FileDialogRequest& request)
 {
     fileDialogs.push_back(request);

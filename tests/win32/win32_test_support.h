@@ -27,9 +27,9 @@ protected:
     platform::win32::Win32Host m_host;
 };
 
-// The Win32 host with the common dialogs and message boxes, which it does not show yet,
-// answered from a script: the open-file dialog takes the queued paths in turn (and is
-// cancelled when none is left), every message box is recorded and answered with OK.
+// The Win32 host with the open-file dialog and message boxes answered from a script, for tests
+// of what comes before and after them: the open-file dialog takes the queued paths in turn
+// (and is cancelled when none is left), every message box is recorded and answered with OK.
 class ScriptedDialogsHost : public platform::win32::Win32Host {
 public:
     bool FileDialog(platform::FileDialogRequest& request) override;
@@ -39,6 +39,36 @@ public:
     std::vector<platform::FileDialogRequest> fileDialogs;
     std::vector<platform::MessageBoxRequest> messageBoxes;
 };
+
+// Runs the whole program, from AfxWinMain to its end, through the host, with the program's
+// resources; the steps run inside its loops.
+class ProgramTest : public ::testing::Test {
+protected:
+    using Steps = std::vector<real::WaitingStep>;
+    // The host is the derived fixture's, alive from SetUp to TearDown.
+    explicit ProgramTest(platform::win32::Win32Host& host) : m_programHost(host) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    // The main dialog's real window while it runs.
+    real::Handle Main() const;
+    HWND MainHwnd() const;
+    // Steps that press the keys one after the other in the main dialog.
+    Steps Keys(std::vector<unsigned> keys) const;
+    // Alt+M, which opens "&Menu" at its first entry, then the keys.
+    Steps MenuKeys(std::vector<unsigned> keys) const;
+    // Runs the program with the steps and, after them, Alt+F4; its exit code.
+    int Run(std::vector<Steps> parts) const;
+
+private:
+    platform::win32::Win32Host& m_programHost;
+};
+
+// The one dialog (class "#32770") shown over the owner: a message box, a common dialog, the
+// about box; 0 when there is none, or more than one.
+real::Handle DialogOver(real::Handle owner);
+// The control with the id among the controls; a control without handle when there is none.
+real::Control ControlWithId(const std::vector<real::Control>& controls, int id);
 
 // A folder of its own under the temporary folder, with everything in it removed at the end.
 class TempFolder {

@@ -1,0 +1,330 @@
+// The whole program on the real message boxes, common dialogs and system menu: a file loaded
+// by typing its path into the open-file dialog, the items' actions, and the about box from the
+// system menu, each read back as a person meets it.
+
+#include "app/main_app.h"
+#include "platform/icons.h"
+#include "res/ostrel_resources.h"
+#include "res/resource.h"
+#include "tests/win32/real_windows.h"
+#include "tests/win32/win32_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// The one application object, as app/main_win32.cpp defines it.
+CMainApp theApp;
+
+namespace {
+
+using win32_test::ControlWithId;
+using win32_test::DialogOver;
+using win32_test::RealMenuDump;
+using win32_test::TempFolder;
+
+// The controls' numbers in the system's dialogs.
+constexpr int kTextStatic = -1;
+constexpr int kFilterCombo = 0x470; // also the font dialog's faces
+constexpr int kFileNameBox = 0x47C;
+constexpr int kSizeCombo = 0x472;
+constexpr int kRedEdit = 706, kGreenEdit = 707, kBlueEdit = 708;
+constexpr int kSelectionRadio = 0x421;
+constexpr unsigned kSsTypeMask = 0x1F;
+
+// Item n is reached with Right (into "Ostrel", at its first item) and n times Down.
+const char* const kFile = "ITEM Alpha\r\nCOMMENT first\r\nFUNCTION MESSAGE_BOX\r\n"
+                          "ITEM Zoom\r\nFUNCTION ZOOM\r\n"
+                          "ITEM 42nd\r\n"
+                          "ITEM indigo\r\nFUNCTION message_box\r\n"
+                          "ITEM Open\r\nFUNCTION FILE_OPEN\r\n"
+                          "ITEM Colour\r\nFUNCTION PICK_COLOR\r\n"
+                          "ITEM Font\r\nFUNCTION SHOW_FONT\r\n"
+                          "ITEM Print\r\nFUNCTION ON_PRINT\r\n"
+                          "ITEM Authors\r\nFUNCTION AUTHORS\r\n";
+
+const char* const kMenuPopup = R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)";
+
+// What a dialog over the main one showed, read while it showed.
+struct Seen {
+    std::string title;
+    std::vector<real::Control> controls;
+    std::map<int, std::vector<std::string>> items; // the combo boxes' entries
+    std::set<int> checked, shown;                  // buttons checked, controls visible
+    real::Handle icon = 0;                         // an SS_ICON static's
+
+    void Read(real::Handle dialog)
+    {
+        title = real::WindowText(dialog);
+        controls = real::Controls(dialog);
+        for (const real::Control& control : controls) {
+            if (control.className == "ComboBox")
+                items[control.id] = real::ComboItems(control.handle);
+            if (control.className == "Button" && real::IsChecked(control.handle))
+                checked.insert(control.id);
+            if (real::IsVisible(control.handle))
+                shown.insert(control.id);
+            if (control.className == "Static" && (control.style & kSsTypeMask) == SS_ICON)
+                icon = real::StaticIcon(control.handle);
+        }
+    }
+    std::string Text(int id) const { return ControlWithId(controls, id).text; }
+};
+
+class Win32ProgramActions : public win32_test::ProgramTest {
+protected:
+    Win32ProgramActions() : ProgramTest(m_host) {}
+
+    bool DialogShows() const { return Main() && DialogOver(Main()) != 0; }
+    bool NoDialogShows() const { return Main() && DialogOver(Main()) == 0; }
+
+    // Once a dialog shows over the main one: what it shows into `seen`, then `answer` with it;
+    // then waits until it has closed.
+    Steps OverMain(Seen& seen, std::function<void(real::Handle dialog, const Seen& seen)> answer) const
+    {
+        return {
+            {[this] { return DialogShows(); },
+             [this, &seen, answer = std::move(answer)] {
+                 const real::Handle dialog = DialogOver(Main());
+                 seen.Read(dialog);
+                 answer(dialog, seen);
+             }},
+            {[this] { return NoDialogShows(); }, [] {}},
+        };
+    }
+    static void Press(const Seen& seen, int id) { real::Click(ControlWithId(seen.controls, id).handle); }
+
+    // "&Menu" > "&Load...", then in the real open-file dialog the path typed and Enter, or, for
+    // an empty path, Cancel.
+    Steps Load(const std::string& path, Seen& seen) const
+    {
+        Steps steps = MenuKeys({real::kVkReturn});
+        for (auto& step : OverMain(seen, [path](real::Handle, const Seen& shown) {
+                 if (path.empty())
+                     return Press(shown, IDCANCEL);
+                 real::PostText(real::Focus(), path);
+                 real::PostKey(real::Focus(), real::kVkReturn);
+             }))
+            steps.push_back(std::move(step));
+        return steps;
+    }
+    // "Ostrel"'s item n chosen from the menu bar.
+    Steps Choose(int item) const
+    {
+        std::vector<unsigned> keys{real::kVkRight};
+        keys.insert(keys.end(), static_cast<std::size_t>(item), real::kVkDown);
+        keys.push_back(real::kVkReturn);
+        return MenuKeys(keys);
+    }
+    static Steps Then(Steps first, Steps second)
+    {
+        for (auto& step : second)
+            first.push_back(std::move(step));
+        return first;
+    }
+
+    platform::win32::Win32Host m_host;
+    TempFolder m_folder;
+};
+
+// ---- [SECTION] loading through the open-file dialog
+
+TEST_F(Win32ProgramActions, LoadOpensTheRealOpenFileDialogAndThePathTypedIntoItLoads)
+{
+    const std::string path = m_folder.Write("tree.dat", "ITEM Alpha\r\nFUNCTION MESSAGE_BOX\r\nITEM Zoom\r\n");
+    const std::string missing = m_folder.Write("other.dat", "") + ".gone";
+    Seen typed, cancelled, gone;
+    std::string before, loaded, afterCancel, afterMissing;
+    EXPECT_EQ(Run({
+                  {[&] { before = RealMenuDump(real::MenuBar(Main())); }},
+                  Load(path, typed),
+                  {[&] { loaded = RealMenuDump(real::MenuBar(Main())); }},
+                  Load("", cancelled),
+                  {[&] { afterCancel = RealMenuDump(real::MenuBar(Main())); }},
+                  Load(missing, gone),
+                  {[&] { afterMissing = RealMenuDump(real::MenuBar(Main())); }},
+              }),
+              0);
+    for (Seen* seen : {&typed, &cancelled, &gone}) {
+        EXPECT_EQ(seen->title, "Open");
+        EXPECT_EQ(seen->items[kFilterCombo], (std::vector<std::string>{"Data Config File (*.dat)", "All Files (*.*)"}));
+        EXPECT_EQ(seen->Text(kFilterCombo), "Data Config File (*.dat)") << "the first filter chosen";
+        EXPECT_EQ(seen->Text(kFileNameBox), "*.dat");
+    }
+    EXPECT_EQ(before, kMenuPopup);
+    const std::string withTree = std::string(kMenuPopup) +
+                                 "popup \"Ostrel\" {\n  item 48000 \"Alpha\" green\n  item 48001 \"Zoom\" red\n}\n";
+    EXPECT_EQ(loaded, withTree);
+    EXPECT_EQ(afterCancel, withTree) << "Cancel changes nothing";
+    EXPECT_EQ(afterMissing, kMenuPopup) << "a file that cannot be read leaves no \"Ostrel\"";
+}
+
+// ---- [SECTION] the items' actions
+
+TEST_F(Win32ProgramActions, AnItemsMessageBoxIsARealBoxOverTheDialogWithTheProgramsText)
+{
+    struct Case {
+        int item;
+        const char* text;
+        UINT icon;
+    };
+    const Case cases[] = {
+        {0, "Item selected\nItem Name: Alpha\nAssociated data: first", MB_ICONINFORMATION},
+        {1, "UNKNOWN FUNCTION\nItem selected\nItem Name: Zoom\nAssociated data: NONE\nFunction: ZOOM", MB_ICONERROR},
+        {2, "This Item has no function associated with", MB_ICONWARNING},
+        {3, "Item selected\nItem Name: indigo\nAssociated data: NONE", MB_ICONINFORMATION},
+    };
+    Seen load;
+    std::vector<Seen> boxes(std::size(cases));
+    std::vector<Steps> parts{Load(m_folder.Write("items.dat", kFile), load)};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        parts.push_back(Then(Choose(cases[i].item), OverMain(boxes[i], [](real::Handle, const Seen& seen) {
+                                 Press(seen, IDOK);
+                             })));
+    EXPECT_EQ(Run(std::move(parts)), 0);
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(boxes[i].title, "OstrelDemo");
+        EXPECT_EQ(boxes[i].Text(kTextStatic), cases[i].text);
+        std::vector<std::string> buttons;
+        for (const real::Control& control : boxes[i].controls)
+            if (control.className == "Button")
+                buttons.push_back(control.text);
+        EXPECT_EQ(boxes[i].icon, real::MessageBoxIcon(cases[i].icon));
+        EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
+    }
+}
+
+TEST_F(Win32ProgramActions, EachDialogItemOpensItsRealDialogOverTheMainOneAndChangesNothing)
+{
+    struct Case {
+        int item;
+        const char* title;
+        int answer; // the button pressed
+        std::function<void(const Seen&)> check;
+    };
+    const Case cases[] = {
+        {4, "Open", IDCANCEL,
+         [](const Seen& seen) {
+             EXPECT_EQ(seen.items.at(kFilterCombo), std::vector<std::string>{"All Files (*.*)"});
+             EXPECT_EQ(seen.Text(kFileNameBox), "*.*");
+         }},
+        {5, "Color", IDOK,
+         [](const Seen& seen) {
+             EXPECT_EQ(seen.Text(kRedEdit) + seen.Text(kGreenEdit) + seen.Text(kBlueEdit), "000") << "black";
+             EXPECT_TRUE(seen.shown.count(kRedEdit)) << "opened in full";
+         }},
+        {6, "Font", IDOK,
+         [](const Seen& seen) {
+             EXPECT_EQ(seen.Text(kFilterCombo), "Times New Roman");
+             EXPECT_EQ(seen.Text(kSizeCombo), "12");
+         }},
+        {7, "Print", IDCANCEL,
+         [](const Seen& seen) { EXPECT_TRUE(seen.checked.count(kSelectionRadio)) << "the selection as the range"; }},
+        {8, "About OstrelDemo", IDOK,
+         [](const Seen& seen) {
+             std::vector<std::string> texts;
+             for (const real::Control& control : seen.controls)
+                 texts.push_back(control.text);
+             EXPECT_EQ(texts.at(2), "Ostrel - version 2.0");
+         }},
+    };
+    Seen load;
+    std::vector<Seen> dialogs(std::size(cases));
+    std::string loaded, after;
+    std::vector<Steps> parts{Load(m_folder.Write("items.dat", kFile), load),
+                             {[&] { loaded = RealMenuDump(real::MenuBar(Main())); }}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        parts.push_back(Then(Choose(cases[i].item), OverMain(dialogs[i], [answer = cases[i].answer](
+                                                                            real::Handle, const Seen& seen) {
+                                 Press(seen, answer);
+                             })));
+    parts.push_back({[&] { after = RealMenuDump(real::MenuBar(Main())); }});
+    EXPECT_EQ(Run(std::move(parts)), 0);
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].title);
+        EXPECT_EQ(dialogs[i].title, cases[i].title);
+        if (!dialogs[i].controls.empty())
+            cases[i].check(dialogs[i]);
+    }
+    EXPECT_NE(loaded.find("Authors"), std::string::npos);
+    EXPECT_EQ(after, loaded);
+}
+
+// ---- [SECTION] the system menu and the icons
+
+TEST_F(Win32ProgramActions, TheSystemMenusAboutEntryOpensTheAboutBox)
+{
+    std::vector<real::Entry> systemMenu;
+    bool opened = false;
+    Seen about;
+    real::Rect before, moved;
+    EXPECT_EQ(Run({
+                  {[&] {
+                      systemMenu = real::ReadMenu(real::SystemMenu(Main()));
+                      before = real::WindowRect(Main());
+                      real::PostSysCommand(Main(), real::kScKeyMenu, ' '); // Alt+Space
+                  }},
+                  // Up to the last entry: Wine's system menu has an "&About Wine" of its own.
+                  {{[] { return !real::OpenMenus().empty(); },
+                    [&] {
+                        opened = true;
+                        real::PostKey(Main(), real::kVkUp);
+                    }}},
+                  Keys({real::kVkReturn}),
+                  OverMain(about, [](real::Handle, const Seen& seen) { Press(seen, IDOK); }),
+                  // The window's own commands go on as the system does them: Move, by keys.
+                  {[&] { real::PostSysCommand(Main(), real::kScKeyMenu, ' '); }},
+                  {{[] { return !real::OpenMenus().empty(); }, [&] { real::PostKey(Main(), 'M'); }}},
+                  Keys({real::kVkRight, real::kVkRight, real::kVkReturn}),
+                  {[&] { moved = real::WindowRect(Main()); }},
+              }),
+              0);
+    ASSERT_GE(systemMenu.size(), 3u);
+    const real::Entry& separator = systemMenu[systemMenu.size() - 2];
+    const real::Entry& entry = systemMenu.back();
+    EXPECT_NE(separator.state & MF_SEPARATOR, 0u);
+    EXPECT_EQ(entry.text, "&About OstrelDemo...");
+    EXPECT_EQ(entry.id, static_cast<unsigned>(IDM_ABOUTBOX));
+    bool close = false;
+    for (const real::Entry& standard : systemMenu)
+        close = close || standard.id == SC_CLOSE;
+    EXPECT_TRUE(close) << "the system's own entries stay";
+
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(about.title, "About OstrelDemo");
+    ASSERT_GE(about.controls.size(), 3u);
+    EXPECT_EQ(about.controls[2].text, "Ostrel - version 2.0");
+    EXPECT_GT(moved.left, before.left) << "moved right by the arrows";
+    EXPECT_EQ(moved.top, before.top);
+}
+
+TEST_F(Win32ProgramActions, TheWindowsIconsAreTheProgramsIcon)
+{
+    real::Handle big = 0, small = 0;
+    std::vector<std::uint32_t> pixels;
+    EXPECT_EQ(Run({{[&] {
+                  big = real::WindowIcon(Main(), 1);
+                  small = real::WindowIcon(Main(), 0);
+                  pixels = real::IconPixels(big);
+              }}}),
+              0);
+    EXPECT_NE(big, 0u);
+    EXPECT_EQ(small, big) << "the program sets one icon as both";
+    const platform::Image* icon = platform::ReadIcon(LoadIconA(IDR_MAINFRAME));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(pixels, icon->pixels);
+}
+
+} // namespace
