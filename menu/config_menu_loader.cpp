@@ -49,83 +49,117 @@ constexpr std::array<RuleSet, 256> RULES_STARTING_WITH = [] {
 }();
 
 #if defined(__SSE2__)
-// The bytes a keyword can begin with, each once.
-constexpr std::size_t START_BYTE_COUNT = static_cast<std::size_t>(
-    std::count_if(RULES_STARTING_WITH.begin(), RULES_STARTING_WITH.end(), [](RuleSet rules) { return rules != 0; }));
-constexpr std::array<char, START_BYTE_COUNT> START_BYTES = [] {
-    std::array<char, START_BYTE_COUNT> bytes{};
-    std::size_t n = 0;
-    for (std::size_t c = 0; c < RULES_STARTING_WITH.size(); ++c) {
-        if (RULES_STARTING_WITH[c] != 0)
-            bytes[n++] = static_cast<char>(c);
-    }
-    return bytes;
-}();
-
-// One bit for each of the sixteen bytes at p that a keyword can begin with.
-template <std::size_t... N>
-unsigned StartsAmong16(const unsigned char* p, std::index_sequence<N...>)
+// Where among sixteen bytes keyword can begin, judged by its first two bytes: first holds the
+// bytes, second the bytes one further on.
+__m128i StartsOf(__m128i first, __m128i second, std::string_view keyword)
 {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i starts = (_mm_cmpeq_epi8(bytes, _mm_set1_epi8(START_BYTES[N])) | ...);
-    return static_cast<unsigned>(_mm_movemask_epi8(starts));
+    const __m128i firstMatches = _mm_cmpeq_epi8(first, _mm_set1_epi8(keyword[0]));
+    return keyword.size() == 1 ? firstMatches : _mm_and_si128(firstMatches, _mm_cmpeq_epi8(second, _mm_set1_epi8(keyword[1])));
+}
+
+// One bit for each of the sixteen bytes at p where a keyword can begin; reads seventeen bytes.
+template <std::size_t... N>
+unsigned StartsAmong16(const char* p, std::index_sequence<N...>)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    return static_cast<unsigned>(_mm_movemask_epi8((StartsOf(first, second, LINE_RULES[N].text) | ...)));
 }
 #endif
 
-// The role of the first rule the line matches. One pass over the line looks for every keyword
-// at once, only where one can begin, and only for rules that would still outrank the best one
-// found so far. An END_BRANCH is told apart as stray or closing by the reader.
-LineRole Classify(std::string_view line)
-{
-    std::size_t nBest = LINE_RULES.size();
-    unsigned wanted = (1u << LINE_RULES.size()) - 1;
-    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-    const std::size_t n = line.size();
-    // Tries the wanted rules whose keyword can begin at i; true once the first rule matched,
-    // which nothing outranks.
-    auto decidedAt = [&](std::size_t i) {
-        for (unsigned candidates = RULES_STARTING_WITH[p[i]] & wanted; candidates != 0; candidates &= candidates - 1) {
+// The first rule a line matches, found by trying keywords only where one can begin, and only
+// those whose rule would still outrank the best one found so far.
+class RuleMatch {
+public:
+    // Tries the wanted rules whose keyword can begin at nPos of line; true once the first rule
+    // matched, which nothing outranks.
+    bool DecidedAt(std::string_view line, std::size_t nPos)
+    {
+        for (unsigned candidates = RULES_STARTING_WITH[static_cast<unsigned char>(line[nPos])] & m_wanted;
+             candidates != 0; candidates &= candidates - 1) {
             const auto nRule = static_cast<std::size_t>(std::countr_zero(candidates));
-            if (KeywordAt(line, i, LINE_RULES[nRule].text)) {
-                nBest = nRule;
-                wanted = (1u << nRule) - 1;
-                if (wanted == 0)
-                    return true;
-                candidates &= wanted;
+            if (KeywordAt(line, nPos, LINE_RULES[nRule].text)) {
+                m_nBest = nRule;
+                m_wanted = (1u << nRule) - 1;
+                candidates &= m_wanted;
             }
         }
-        return false;
+        return m_wanted == 0;
+    }
+
+    // An END_BRANCH is told apart as stray or closing by the reader.
+    LineRole Role() const { return m_nBest < LINE_RULES.size() ? LINE_RULES[m_nBest].role : LineRole::Unrecognised; }
+
+private:
+    std::size_t m_nBest = LINE_RULES.size();
+    unsigned m_wanted = (1u << LINE_RULES.size()) - 1;
+};
+
+struct ScannedLine {
+    LineRole role;
+    std::size_t nLength; // up to the line feed, or all of the text scanned when it holds none
+};
+
+// The line that text begins with, and its role. One pass finds both the line feed and where
+// keywords can begin; only the line's first LINE_LIMIT characters are classified. A keyword
+// holds no line feed, so one found in text lies within the line.
+ScannedLine ScanLine(std::string_view text)
+{
+    const std::string_view seen = text.substr(0, LINE_LIMIT);
+    RuleMatch match;
+    auto endFrom = [&](std::size_t nFrom) {
+        const void* pFeed = std::memchr(text.data() + nFrom, '\n', text.size() - nFrom);
+        return ScannedLine{match.Role(), pFeed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(pFeed) - text.data())
+                                                          : text.size()};
     };
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes are looked at together where the processor can; the last sixteen of the
-    // line may overlap bytes already seen.
-    if (n >= 16) {
-        for (; i < n; i += 16) {
-            const std::size_t nFrom = std::min(i, n - 16);
-            unsigned starts = StartsAmong16(p + nFrom, std::make_index_sequence<START_BYTE_COUNT>()) >> (i - nFrom);
-            for (; starts != 0; starts &= starts - 1) {
-                if (decidedAt(i + static_cast<std::size_t>(std::countr_zero(starts))))
-                    return LINE_RULES[0].role;
-            }
+    // Sixteen bytes at a time where the processor can, while seventeen are left.
+    for (; i < seen.size() && text.size() - i > 16; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+        unsigned starts = StartsAmong16(text.data() + i, std::make_index_sequence<LINE_RULES.size()>());
+        if (feeds != 0)
+            starts &= (feeds & (0u - feeds)) - 1; // only those before the line feed
+        for (; starts != 0; starts &= starts - 1) {
+            const std::size_t nPos = i + static_cast<std::size_t>(std::countr_zero(starts));
+            if (nPos >= seen.size())
+                break;
+            if (match.DecidedAt(seen, nPos))
+                return endFrom(nPos);
         }
+        if (feeds != 0)
+            return {match.Role(), i + static_cast<std::size_t>(std::countr_zero(feeds))};
     }
 #endif
-    for (; i < n; ++i) {
-        if (decidedAt(i))
-            return LINE_RULES[0].role;
+    for (; i < seen.size(); ++i) {
+        if (text[i] == '\n')
+            return {match.Role(), i};
+        if (match.DecidedAt(seen, i))
+            return endFrom(i);
     }
-    return nBest < LINE_RULES.size() ? LINE_RULES[nBest].role : LineRole::Unrecognised;
+    return endFrom(i);
+}
+
+LineRole Classify(std::string_view line) { return ScanLine(line).role; }
+
+// Where a follow-up keyword first stands in line: nearly always at its start, which is looked at
+// before the line is searched.
+template <const Keyword& keyword>
+std::size_t FindFollowUp(std::string_view line)
+{
+    return line.starts_with(keyword.text) ? 0 : line.find(keyword.text);
 }
 
 // ---- [SECTION] line sources
 
 // Where the reader takes its lines from. Each has
 //     bool Next(std::string_view& line, std::size_t& nLength);
-// which gives the next line without its line feed, cut to its first LINE_LIMIT characters, and
-// in nLength how long it really was. The view stays valid until the next call. False when
-// nothing is left or reading failed. The reader is made for each kind, so that taking a line
-// costs no call of its own.
+//     bool NextStatement(std::string_view& line, std::size_t& nLength, LineRole& role);
+// which give the next line without its line feed, cut to its first LINE_LIMIT characters, and
+// in nLength how long it really was; the second also classifies it. The view stays valid until
+// the next call. False when nothing is left or reading failed. The reader is made for each
+// kind, so that taking a line costs no call of its own.
 
 // The lines of an input stream.
 class StreamLines {
@@ -155,6 +189,14 @@ public:
         return true;
     }
 
+    bool NextStatement(std::string_view& line, std::size_t& nLength, LineRole& role)
+    {
+        if (!Next(line, nLength))
+            return false;
+        role = Classify(line);
+        return true;
+    }
+
 private:
     std::istream& m_in;
     std::array<char, LINE_LIMIT + 1> m_buffer{};
@@ -175,32 +217,17 @@ public:
     {
         if (m_pPos == m_pEnd && !Refill())
             return false;
-        const char* pFeed = FindFeed();
-        if (pFeed != nullptr) {
-            nLength = static_cast<std::size_t>(pFeed - m_pPos);
-            line = std::string_view(m_pPos, std::min(nLength, LINE_LIMIT));
-            m_pPos = pFeed + 1;
-            return true;
-        }
-        // The line goes on past this block: keep its first LINE_LIMIT characters, count the rest.
-        std::size_t nKept = 0;
-        nLength = 0;
-        for (;;) {
-            const auto nHere = static_cast<std::size_t>((pFeed != nullptr ? pFeed : m_pEnd) - m_pPos);
-            const std::size_t nCopy = std::min(nHere, LINE_LIMIT - nKept);
-            std::memcpy(m_carry.data() + nKept, m_pPos, nCopy);
-            nKept += nCopy;
-            nLength += nHere;
-            if (pFeed != nullptr) {
-                m_pPos = pFeed + 1;
-                break;
-            }
-            m_pPos = m_pEnd;
-            if (!Refill())
-                break; // the last line, without a line feed
-            pFeed = FindFeed();
-        }
-        line = std::string_view(m_carry.data(), nKept);
+        Take(FindFeed(), line, nLength);
+        return true;
+    }
+
+    // The line is classified as its line feed is looked for, unless it runs on past the block.
+    bool NextStatement(std::string_view& line, std::size_t& nLength, LineRole& role)
+    {
+        if (m_pPos == m_pEnd && !Refill())
+            return false;
+        const ScannedLine scanned = ScanLine(std::string_view(m_pPos, static_cast<std::size_t>(m_pEnd - m_pPos)));
+        role = Take(m_pPos + scanned.nLength, line, nLength) ? scanned.role : Classify(line);
         return true;
     }
 
@@ -210,9 +237,43 @@ private:
     static constexpr std::size_t BLOCK_BYTES = std::size_t{256} << 10;
     static constexpr std::size_t PAGE_BYTES = 4096;
 
+    // The line feed after m_pPos, or m_pEnd when the block holds none.
     const char* FindFeed() const
     {
-        return static_cast<const char*>(std::memchr(m_pPos, '\n', static_cast<std::size_t>(m_pEnd - m_pPos)));
+        const void* pFeed = std::memchr(m_pPos, '\n', static_cast<std::size_t>(m_pEnd - m_pPos));
+        return pFeed != nullptr ? static_cast<const char*>(pFeed) : m_pEnd;
+    }
+
+    // Takes the line that ends at pFeed, or that runs on past the block when pFeed is its end;
+    // true when it lay within the block.
+    bool Take(const char* pFeed, std::string_view& line, std::size_t& nLength)
+    {
+        if (pFeed != m_pEnd) {
+            nLength = static_cast<std::size_t>(pFeed - m_pPos);
+            line = std::string_view(m_pPos, std::min(nLength, LINE_LIMIT));
+            m_pPos = pFeed + 1;
+            return true;
+        }
+        // Keep the line's first LINE_LIMIT characters, count the rest.
+        std::size_t nKept = 0;
+        nLength = 0;
+        for (;;) {
+            const auto nHere = static_cast<std::size_t>(pFeed - m_pPos);
+            const std::size_t nCopy = std::min(nHere, LINE_LIMIT - nKept);
+            std::memcpy(m_carry.data() + nKept, m_pPos, nCopy);
+            nKept += nCopy;
+            nLength += nHere;
+            if (pFeed != m_pEnd) {
+                m_pPos = pFeed + 1;
+                break;
+            }
+            m_pPos = m_pEnd;
+            if (!Refill())
+                break; // the last line, without a line feed
+            pFeed = FindFeed();
+        }
+        line = std::string_view(m_carry.data(), nKept);
+        return false;
     }
 
     // The next block; false at the end of the file or when reading fails, which ends it too.
@@ -257,7 +318,17 @@ public:
     std::size_t LineCount() const { return m_nLine; }
 
 private:
+    // The next line, as a follow-up line of a statement.
     bool ReadLine();
+    // The next line, to begin a statement, and what it is.
+    bool ReadStatement(LineRole& role);
+    // Counts the line just read, which was nLength characters long before it was cut.
+    void Count(std::size_t nLength)
+    {
+        ++m_nLine;
+        if (m_pObserver != nullptr && nLength > m_line.size())
+            m_pObserver->OnLineCut(m_nLine, nLength);
+    }
     void Tell(LineRole role)
     {
         if (m_pObserver != nullptr)
@@ -288,9 +359,26 @@ bool StatementReader<Lines>::ReadLine()
         m_bAtEnd = true;
         return false;
     }
-    ++m_nLine;
-    if (m_pObserver != nullptr && nLength > m_line.size())
-        m_pObserver->OnLineCut(m_nLine, nLength);
+    Count(nLength);
+    return true;
+}
+
+template <class Lines>
+bool StatementReader<Lines>::ReadStatement(LineRole& role)
+{
+    if (m_bKept) {
+        m_bKept = false;
+        role = Classify(m_line);
+        return true;
+    }
+    if (m_bAtEnd)
+        return false;
+    std::size_t nLength = 0;
+    if (!m_source.NextStatement(m_line, nLength, role)) {
+        m_bAtEnd = true;
+        return false;
+    }
+    Count(nLength);
     return true;
 }
 
@@ -308,13 +396,13 @@ void StatementReader<Lines>::ParseItem(CMenuBranch& branch)
     // statement. A line that cannot be read ends the item as it is.
     if (ReadLine()) {
         bool bLookForFunction = true;
-        if (const std::size_t nAt = m_line.find(COMMENT.text); nAt != std::string_view::npos) {
+        if (const std::size_t nAt = FindFollowUp<COMMENT>(m_line); nAt != std::string_view::npos) {
             Tell(COMMENT.role);
             pItem->m_strComment = std::string(ValueAfter(m_line, nAt, COMMENT.text));
             bLookForFunction = ReadLine();
         }
         if (bLookForFunction) {
-            if (const std::size_t nAt = m_line.find(FUNCTION.text); nAt != std::string_view::npos) {
+            if (const std::size_t nAt = FindFollowUp<FUNCTION>(m_line); nAt != std::string_view::npos) {
                 Tell(FUNCTION.role);
                 std::string strFunction(ValueAfter(m_line, nAt, FUNCTION.text));
                 std::transform(strFunction.begin(), strFunction.end(), strFunction.begin(), FunctionChar);
@@ -349,7 +437,8 @@ bool StatementReader<Lines>::Parse(CMenuBranch& branch)
     };
 
     for (;;) {
-        if (!ReadLine()) {
+        LineRole role = LineRole::Unrecognised;
+        if (!ReadStatement(role)) {
             if (open.empty())
                 return false;
             // The end of input closes every branch still open.
@@ -358,7 +447,6 @@ bool StatementReader<Lines>::Parse(CMenuBranch& branch)
             return true;
         }
 
-        const LineRole role = Classify(m_line);
         switch (role) {
         case LineRole::Separator: {
             Tell(role);
@@ -377,7 +465,7 @@ bool StatementReader<Lines>::Parse(CMenuBranch& branch)
                 break;
             }
             auto pBranch = std::make_unique<CMenuBranch>();
-            const std::size_t nAt = m_line.find(BRANCH_NAME.text);
+            const std::size_t nAt = FindFollowUp<BRANCH_NAME>(m_line);
             const bool bNamed = nAt != std::string_view::npos;
             if (bNamed) {
                 Tell(BRANCH_NAME.role);

@@ -245,6 +245,8 @@ std::vector<Case> StatementCases()
          "item 0 \"" + Repeat('a', 1018) + "\" \"NONE\" F green\n"},
         {__LINE__, "a keyword past the cut is not seen", Repeat('x', 1023) + "ITEM y\nSEPARATOR\n",
          "separator\n"},
+        {__LINE__, "a keyword the cut runs through is not seen", Repeat('x', 1021) + "ITEM y\nSEPARATOR\n",
+         "separator\n"},
         {__LINE__, "a line of exactly 1023 characters is whole",
          Repeat('x', 1017) + "ITEM y\nFUNCTION f\n", "item 0 \"y\" \"NONE\" F red\n",
          Ends::AsWritten},
