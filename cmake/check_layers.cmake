@@ -97,15 +97,15 @@ endfunction()
 # A header found nowhere in the tree, by its name: a library the build brings in, or the
 # system's own (allowed everywhere).
 function(library_of header out)
+  # Windows' own headers are known by name however they are spelt (windows.h, WinUser.h...).
+  string(TOLOWER "${header}" lower)
   if(header MATCHES "^Q[A-Za-z0-9]*(\\.h)?$" OR header MATCHES "^Qt[A-Za-z0-9]+/")
     set(${out} qt PARENT_SCOPE)
   elseif(header MATCHES "^(gtest|gmock)/")
     set(${out} gtest PARENT_SCOPE)
   elseif(header MATCHES "^benchmark/")
     set(${out} benchmark PARENT_SCOPE)
-  elseif(header MATCHES "^[Ww][Ii][Nn][A-Za-z0-9]*\\.[Hh]$" OR
-         header MATCHES "^([Cc]ommdlg|[Cc]ommctrl|[Ss]hellapi|[Ss]hlobj|[Ss]hlwapi|[Oo]bjbase|[Oo]le2|[Mm]msystem|[Uu]xtheme|[Dd]wmapi)\\.[Hh]$")
-    # Windows' own headers (windows.h, winuser.h, commdlg.h...), however they are spelt.
+  elseif(lower MATCHES "^(win[a-z0-9]*|commdlg|commctrl|shellapi|shlobj|shlwapi|objbase|ole2|mmsystem|uxtheme|dwmapi)\\.h$")
     set(${out} windows PARENT_SCOPE)
   else()
     set(${out} system PARENT_SCOPE)

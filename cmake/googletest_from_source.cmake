@@ -11,7 +11,6 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 # SYSTEM: its headers stay quiet in our warnings, as the native package's do.
 add_subdirectory(${OSTREL_GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 foreach(target gtest gtest_main gmock gmock_main)
-  # Its own code is not held to our warnings.
-  set_target_properties(${target} PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+  # Its own code is not held to our warnings: none is shown, so none can stop the build.
   target_compile_options(${target} PRIVATE -w)
 endforeach()

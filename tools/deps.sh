@@ -5,12 +5,14 @@
 # test takes that too.
 set -euo pipefail
 mode=${1:-run}
-# The cross compiler (its posix flavour: the win32 one of gcc 12 has no std::thread),
-# GoogleTest's sources to build for Windows, Wine with the fonts its dialogs name (Liberation
-# Serif stands for Times New Roman in the tests), an X server and keys for the tests, and the X
-# libraries Wine's display driver takes when they are there.
+# A virtual X display (xauth for xvfb-run) and keys and clicks sent to it.
+x_display=(xvfb xauth xdotool)
+# The cross compiler (its posix flavour, cmake/toolchain-mingw64.cmake says why), GoogleTest's
+# sources to build for Windows, Wine with the fonts its dialogs name (Liberation Serif stands
+# for Times New Roman in the tests), an X server and keys for the tests, and the X libraries
+# Wine's display driver takes when they are there.
 win_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest
-              wine wine64 fonts-wine fonts-liberation xvfb xauth xdotool
+              wine wine64 fonts-wine fonts-liberation "${x_display[@]}"
               libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1)
 packages=(g++ cmake ninja-build pkg-config
           qt6-base-dev qt6-qpa-plugins
@@ -23,13 +25,13 @@ if [ "$mode" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev)
   # The install and package checks: shlibdeps for the .deb, lintian, the desktop entry's
   # validator, and a virtual X display for the installed program.
-  packages+=(dpkg-dev lintian desktop-file-utils file xvfb xauth x11-utils)
+  packages+=(dpkg-dev lintian desktop-file-utils file "${x_display[@]}" x11-utils)
   # clang and its runtime (libFuzzer, the sanitizers) for the fuzzer.
   packages+=(clang libclang-rt-14-dev)
 fi
 if [ "$mode" = screenshot ]; then
   # tools/screenshot.sh: a virtual display, keys and clicks, the picture; qt6ct for --dark.
-  packages+=(xvfb xauth xdotool imagemagick qt6ct)
+  packages+=("${x_display[@]}" imagemagick qt6ct)
 fi
 missing=()
 for p in "${packages[@]}"; do
