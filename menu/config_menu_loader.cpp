@@ -71,28 +71,32 @@ unsigned StartsAmong16(const char* p, std::index_sequence<N...>)
 // those whose rule would still outrank the best one found so far.
 class RuleMatch {
 public:
-    // Tries the wanted rules whose keyword can begin at nPos of line; true once the first rule
+    // Tries the rules that outrank the best so far and whose keyword can begin at nPos of line,
+    // first rule first, so that the first to match is the best; true once the first rule
     // matched, which nothing outranks.
     bool DecidedAt(std::string_view line, std::size_t nPos)
     {
-        for (unsigned candidates = RULES_STARTING_WITH[static_cast<unsigned char>(line[nPos])] & m_wanted;
+        for (unsigned candidates = RULES_STARTING_WITH[static_cast<unsigned char>(line[nPos])] & m_outranking;
              candidates != 0; candidates &= candidates - 1) {
             const auto nRule = static_cast<std::size_t>(std::countr_zero(candidates));
             if (KeywordAt(line, nPos, LINE_RULES[nRule].text)) {
-                m_nBest = nRule;
-                m_wanted = (1u << nRule) - 1;
-                candidates &= m_wanted;
+                m_outranking = (1u << nRule) - 1;
+                break;
             }
         }
-        return m_wanted == 0;
+        return m_outranking == 0;
     }
 
     // An END_BRANCH is told apart as stray or closing by the reader.
-    LineRole Role() const { return m_nBest < LINE_RULES.size() ? LINE_RULES[m_nBest].role : LineRole::Unrecognised; }
+    LineRole Role() const
+    {
+        const auto nBest = static_cast<std::size_t>(std::countr_one(m_outranking));
+        return nBest < LINE_RULES.size() ? LINE_RULES[nBest].role : LineRole::Unrecognised;
+    }
 
 private:
-    std::size_t m_nBest = LINE_RULES.size();
-    unsigned m_wanted = (1u << LINE_RULES.size()) - 1;
+    // The rules before the best one found: all of them until one is.
+    unsigned m_outranking = (1u << LINE_RULES.size()) - 1;
 };
 
 struct ScannedLine {

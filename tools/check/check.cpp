@@ -3,7 +3,6 @@
 #include "tools/check/check.h"
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <cstdio>
 #include <span>
