@@ -33,10 +33,9 @@ namespace {
 
 using namespace platform;
 using qt_test::CloseMenus;
+using qt_test::kWindowStyle;
 using qt_test::TestWindow;
 using qt_test::WhenPopup;
-
-constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 struct Ball {
     const char* text;
@@ -149,7 +148,7 @@ TEST(MenuBalls, EachBallIsItsPictureForTheRatioOnTheRowsOwnBackground)
             SetMenuItemBitmaps(popup, position, MF_BYPOSITION, bitmaps.back(), bitmaps.back());
         }
 
-        TestWindow window(IDD_MAIN_DIALOG, kStyle);
+        TestWindow window(IDD_MAIN_DIALOG, kWindowStyle);
         window.onShown = [&] {
             WhenPopup([&](QMenu* menu) {
                 // Every early return closes the menu, so the modal run ends.
@@ -235,7 +234,7 @@ TEST(DialogIcons, TheAboutBoxAndTheWindowShowThePictureForTheRatio)
 {
     platform::testing::ScopedResources resources(ostrel::Resources());
     const int ratio = Ratio();
-    TestWindow window(IDD_ABOUTBOX, kStyle);
+    TestWindow window(IDD_ABOUTBOX, kWindowStyle);
     window.onShown = [&] {
         QLabel* label = window.Client()->findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
