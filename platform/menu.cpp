@@ -81,7 +81,11 @@ MenuHandle Handle(std::uintptr_t value) { return reinterpret_cast<MenuHandle>(va
 
 Menu* Find(MenuHandle menu) { return Menus().Find(Value(menu)); }
 
-MenuHandle NewMenu(bool bar) { return Handle(Menus().Add(bar)); }
+// Null when no handle or no memory can be had.
+MenuHandle NewMenu(bool bar)
+{
+    return FailureWhenOutOfMemory<MenuHandle>(nullptr, [bar] { return Handle(Menus().Add(bar)); });
+}
 
 // ---- [SECTION] addressing entries
 
@@ -237,15 +241,8 @@ bool IsLiveBitmapOrNull(HBITMAP bitmap) { return !bitmap || platform::ReadBitmap
 
 // ---- [SECTION] creation and ownership
 
-MenuHandle CreateMenu()
-{
-    return FailureWhenOutOfMemory<MenuHandle>(nullptr, [] { return NewMenu(true); });
-}
-
-MenuHandle CreatePopupMenu()
-{
-    return FailureWhenOutOfMemory<MenuHandle>(nullptr, [] { return NewMenu(false); });
-}
+MenuHandle CreateMenu() { return NewMenu(true); }
+MenuHandle CreatePopupMenu() { return NewMenu(false); }
 
 BOOL DestroyMenu(MenuHandle menu)
 {
