@@ -295,20 +295,15 @@ BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup,
                 entry.command = static_cast<UINT>(idOrPopup);
             }
         }
-        // Two changes that may each run out of memory: the entry goes in first (a deque insert
-        // changes nothing when it throws), and comes out again when the popup cannot note its
-        // new holder, so a failure leaves both menus as they were.
+        // What may run out of memory comes first: room for the popup's note of its new holder,
+        // then the entry (a deque insert changes nothing when it throws). The note itself then
+        // cannot fail, so a failure leaves both menus as they were.
+        if (popup && popup->holders.size() == popup->holders.capacity())
+            popup->holders.reserve(2 * popup->holders.size() + 1);
         std::deque<Entry>& entries = Menus().Find(target)->entries;
-        const auto where = entries.begin() + static_cast<std::ptrdiff_t>(index);
-        const auto inserted = entries.insert(where, std::move(entry));
-        if (popup) {
-            try {
-                popup->holders.push_back(target);
-            } catch (const std::bad_alloc&) {
-                entries.erase(inserted);
-                return FALSE;
-            }
-        }
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+        if (popup)
+            popup->holders.push_back(target);
         return TRUE;
     });
 }
