@@ -42,12 +42,10 @@ HBITMAP LoadBitmapA(int resourceId)
         if (!image)
             return nullptr;
         Bitmap bitmap{std::make_unique<const platform::Image>(std::move(*image)), nullptr};
-        // A companion that is missing, broken or of another size leaves the bitmap as it is.
-        if (const platform::ImageResource* companion =
-                platform::FindBitmapResource(resourceId + platform::kDoubleSizeOffset))
-            if (std::optional<platform::Image> doubled = platform::DecodeBitmapFile(companion->bytes))
-                if (platform::IsDoubleSize(*doubled, *bitmap.image))
-                    bitmap.doubled = std::make_unique<const platform::Image>(std::move(*doubled));
+        const platform::ImageResource* companion =
+            platform::FindBitmapResource(resourceId + platform::kDoubleSizeOffset);
+        bitmap.doubled = platform::DoubleSizeCompanion(
+            *bitmap.image, companion ? platform::DecodeBitmapFile(companion->bytes) : std::nullopt);
         return reinterpret_cast<HBITMAP>(Bitmaps().Add(std::move(bitmap)));
     });
 }

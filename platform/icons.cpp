@@ -79,10 +79,7 @@ HICON LoadIconA(int resourceId)
             return nullptr;
         Icon icon{std::make_unique<const platform::Image>(std::move(*image)), nullptr, key,
                   {resource->bytes.begin(), resource->bytes.end()}, {companionBytes.begin(), companionBytes.end()}};
-        // A companion that is missing, broken or of another size leaves the icon as it is.
-        if (std::optional<platform::Image> doubled = platform::DecodeIconFile(companionBytes))
-            if (platform::IsDoubleSize(*doubled, *icon.image))
-                icon.doubled = std::make_unique<const platform::Image>(std::move(*doubled));
+        icon.doubled = platform::DoubleSizeCompanion(*icon.image, platform::DecodeIconFile(companionBytes));
         const std::uintptr_t handle = store.table.Add(std::move(icon));
         if (!handle)
             return nullptr;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -250,6 +251,16 @@ std::optional<Image> DecodeIconFile(std::span<const unsigned char> bytes)
     const std::uint64_t stride = (static_cast<std::uint64_t>(h->width) * h->bitCount + 31) / 32 * 4;
     const std::uint64_t mask = pixels + stride * static_cast<std::uint64_t>(height);
     return DecodePixels(in, *h, h->width, height, false, palette, pixels, mask);
+}
+
+// ---- [SECTION] double-size companions
+
+std::unique_ptr<const Image> DoubleSizeCompanion(const Image& image, std::optional<Image> decoded)
+{
+    if (!decoded || image.width <= 0 || image.height <= 0 || decoded->width != 2 * image.width ||
+        decoded->height != 2 * image.height)
+        return nullptr;
+    return std::make_unique<const Image>(std::move(*decoded));
 }
 
 } // namespace platform

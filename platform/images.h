@@ -2,6 +2,7 @@
 // Decoders for the picture files our resources hold: Windows bitmap files and icon files.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,13 +20,10 @@ struct Image {
 // behind them there.
 inline constexpr std::uint32_t kBitmapKeyColour = 0xFFC0DCC0;
 
-// True when `doubled` can stand for `image` on a screen of two device pixels a point: twice its
-// width and height.
-inline bool IsDoubleSize(const Image& doubled, const Image& image)
-{
-    return image.width > 0 && image.height > 0 && doubled.width == 2 * image.width &&
-           doubled.height == 2 * image.height;
-}
+// The decoded companion of `image`, kept when it can stand for `image` on a screen of two device
+// pixels a point: twice its width and height. Null when it is missing or broken (nullopt) or of
+// another size, which leaves `image` to be shown alone.
+std::unique_ptr<const Image> DoubleSizeCompanion(const Image& image, std::optional<Image> decoded);
 
 // Decodes an uncompressed Windows bitmap file (1, 4, 8, 24 or 32 bits); nullopt when malformed.
 std::optional<Image> DecodeBitmapFile(std::span<const unsigned char> bytes);

@@ -81,7 +81,11 @@ MenuHandle Handle(std::uintptr_t value) { return reinterpret_cast<MenuHandle>(va
 
 Menu* Find(MenuHandle menu) { return Menus().Find(Value(menu)); }
 
-MenuHandle NewMenu(bool bar) { return Handle(Menus().Add(bar)); }
+// Null when no handle or no memory can be had.
+MenuHandle NewMenu(bool bar)
+{
+    return FailureWhenOutOfMemory<MenuHandle>(nullptr, [bar] { return Handle(Menus().Add(bar)); });
+}
 
 // ---- [SECTION] addressing entries
 
@@ -237,15 +241,8 @@ bool IsLiveBitmapOrNull(HBITMAP bitmap) { return !bitmap || platform::ReadBitmap
 
 // ---- [SECTION] creation and ownership
 
-MenuHandle CreateMenu()
-{
-    return FailureWhenOutOfMemory<MenuHandle>(nullptr, [] { return NewMenu(true); });
-}
-
-MenuHandle CreatePopupMenu()
-{
-    return FailureWhenOutOfMemory<MenuHandle>(nullptr, [] { return NewMenu(false); });
-}
+MenuHandle CreateMenu() { return NewMenu(true); }
+MenuHandle CreatePopupMenu() { return NewMenu(false); }
 
 BOOL DestroyMenu(MenuHandle menu)
 {
@@ -298,20 +295,15 @@ BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup,
                 entry.command = static_cast<UINT>(idOrPopup);
             }
         }
-        // Two changes that may each run out of memory: the entry goes in first (a deque insert
-        // changes nothing when it throws), and comes out again when the popup cannot note its
-        // new holder, so a failure leaves both menus as they were.
+        // What may run out of memory comes first: room for the popup's note of its new holder,
+        // then the entry (a deque insert changes nothing when it throws). The note itself then
+        // cannot fail, so a failure leaves both menus as they were.
+        if (popup && popup->holders.size() == popup->holders.capacity())
+            popup->holders.reserve(2 * popup->holders.size() + 1);
         std::deque<Entry>& entries = Menus().Find(target)->entries;
-        const auto where = entries.begin() + static_cast<std::ptrdiff_t>(index);
-        const auto inserted = entries.insert(where, std::move(entry));
-        if (popup) {
-            try {
-                popup->holders.push_back(target);
-            } catch (const std::bad_alloc&) {
-                entries.erase(inserted);
-                return FALSE;
-            }
-        }
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+        if (popup)
+            popup->holders.push_back(target);
         return TRUE;
     });
 }

@@ -263,8 +263,9 @@ QAccessibleInterface* MenuEntryFactory(const QString& className, QObject* object
 }
 
 // Qt 6.4's AT-SPI bridge forwards no change of the focused state but the pair it sends itself
-// as the focus moves; this is the signal it leaves out, on the bridge's own connection (Qt names
-// it "a11y") and for the object's path there, so that it comes from the same application.
+// as the focus moves, so a QAccessibleStateChangeEvent would reach no screen reader; this is the
+// signal it leaves out, on the bridge's own connection (Qt names it "a11y") and for the object's
+// path there, so that it comes from the same application.
 void SendFocusLeftToAtSpi(QAccessibleInterface* iface)
 {
     QDBusConnection bus(QStringLiteral("a11y"));
@@ -315,23 +316,19 @@ private:
         if (QAccessible::isActive()) {
             QAccessibleEvent focus(menu, QAccessible::Focus);
             QAccessible::updateAccessibility(&focus);
-            // The keys highlight an entry within this same event, after the menu took the focus.
+            // Orca drops a focus event when a newer one from another object has come in, and Qt
+            // tells the focus only as it arrives: of a menu opened by keys Orca heard the entry
+            // alone. Told last that the menu has let the focus go, it speaks the menu and then
+            // the entry. The keys highlight that entry within this same event, after the menu
+            // took the focus.
             QMetaObject::invokeMethod(
-                menu, [menu] { if (menu->isVisible() && menu->activeAction()) TellFocusLeft(menu); },
+                menu,
+                [menu] {
+                    if (menu->isVisible() && menu->activeAction())
+                        SendFocusLeftToAtSpi(QAccessible::queryAccessibleInterface(menu));
+                },
                 Qt::QueuedConnection);
         }
-    }
-
-    // Orca drops a focus event when a newer one from another object has come in, and Qt tells
-    // the focus only as it arrives: of a menu opened by keys Orca heard the entry alone. Told
-    // last that the menu has let the focus go, it speaks the menu and then the entry.
-    static void TellFocusLeft(QMenu* menu)
-    {
-        QAccessible::State changed;
-        changed.focused = true;
-        QAccessibleStateChangeEvent left(menu, changed);
-        QAccessible::updateAccessibility(&left);
-        SendFocusLeftToAtSpi(left.accessibleInterface());
     }
 
     static void AnnounceEntryOf(QMenu* submenu)

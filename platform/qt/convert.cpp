@@ -110,7 +110,7 @@ void AddPictures(QIcon& icon, const Image* image, const Image* doubled, KeyColou
     QImage picture = ToQImage(image);
     if (picture.isNull())
         return;
-    QImage twice = doubled && IsDoubleSize(*doubled, *image) ? ToQImage(doubled) : QImage();
+    QImage twice = ToQImage(doubled);
     if (key == KeyColour::Transparent) {
         for (QImage* p : {&picture, &twice})
             for (int y = 0; y < p->height(); ++y) {

@@ -26,8 +26,8 @@ QImage ToQImage(const Image* image);
 // behind them.
 enum class KeyColour { Kept, Transparent };
 
-// Adds a picture to the icon, with its companion for twice the pixels (when given and of that
-// size) as the pixmap Qt takes on screens of two device pixels a point, so that it is never
+// Adds a picture to the icon, with its companion for twice the pixels (when given; the platform
+// keeps only one of that size) as the pixmap Qt takes on screens of two device pixels a point, so that it is never
 // scaled up there. Pictures smaller than `cell` pixels each way are centred in a transparent
 // cell of that size (twice that for the companion), the size the icon will be asked for. A null
 // or inconsistent picture adds nothing.

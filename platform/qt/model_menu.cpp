@@ -262,10 +262,8 @@ void ModelMenu::PlaceBesideTitle()
     const QRect screen = AvailableGeometry(parentWidget());
     if (screen.isEmpty())
         return;
-    const TitlePlace place =
-        PlaceByTitle(*title, screen, QSize(width(), QMenu::sizeHint().height()), isRightToLeft());
-    m_heldBesideTitle = place.shortened;
-    setGeometry(place.rect);
+    // Whether it is held shortened was settled as it was about to show.
+    setGeometry(PlaceByTitle(*title, screen, QSize(width(), QMenu::sizeHint().height()), isRightToLeft()).rect);
 }
 
 void ModelMenu::PlaceBesideParent()

@@ -262,17 +262,17 @@ bool IsEnlarged(const Image& image)
     return true;
 }
 
-// A ball of 12 x 12 pixels times `scale` on the pale background, in its tone, lit from the top left.
+// A ball of 12 x 12 pixels times `scale` on the pale background the hosts show through (the key
+// colour), in its tone, lit from the top left.
 void ExpectBall(const Image& image, std::uint32_t tone, int scale)
 {
-    constexpr std::uint32_t kBackground = 0xFFC0DCC0; // red 192, green 220, blue 192
     const int side = 12 * scale;
     ASSERT_EQ(image.width, side);
     ASSERT_EQ(image.height, side);
     auto at = [&](int x, int y) { return image.pixels[static_cast<std::size_t>(y * side + x)]; };
     const int last = side - 1;
     for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}})
-        EXPECT_EQ(at(x, y), kBackground) << x << "," << y;
+        EXPECT_EQ(at(x, y), platform::kBitmapKeyColour) << x << "," << y;
     // The middle shows the ball's own tone and hue; shading only lightens or darkens it.
     const int mid = side / 2;
     bool toneFound = false;

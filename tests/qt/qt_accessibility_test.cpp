@@ -23,18 +23,18 @@
 namespace {
 
 using namespace platform;
+using qt_test::kWindowStyle;
 using qt_test::OpenPopup;
 using qt_test::TestWindow;
 using qt_test::WhenPopup;
 
 constexpr int kDialog = 102;
-constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr UINT kLoad = 100, kChecked = 101, kInner = 102, kGrayed = 103;
 
 class AccessibilityTest : public ::testing::Test {
 protected:
     std::vector<DialogTemplate> m_dialogs = {
-        {kDialog, "Menus", 0, 0, 200, 100, kStyle, "MS Sans Serif", 8, 0,
+        {kDialog, "Menus", 0, 0, 200, 100, kWindowStyle, "MS Sans Serif", 8, 0,
          {{ControlKind::DefPushButton, IDOK, "OK", 0, 140, 7, 50, 14, WS_TABSTOP}}}};
     ResourceSet m_set{m_dialogs, {}, {}, {}, {}};
     platform::testing::ScopedResources m_resources{m_set};
@@ -90,7 +90,7 @@ TEST_F(AccessibilityTest, PopupEntriesSayTheirNameShortcutStateAndWhetherTheyOpe
         {__LINE__, 3, QAccessible::MenuItem, "Deeper", "Alt+D", true, false, false},
         {__LINE__, 4, QAccessible::MenuItem, "Fish & Grayed", "Alt+G", false, true, false},
     };
-    TestWindow window(kDialog, kStyle);
+    TestWindow window(kDialog, kWindowStyle);
     window.onShown = [&] {
         MenuHandle popup = BuildPopup();
         WhenPopup([&](QMenu* menu) {
@@ -164,7 +164,7 @@ TEST_F(AccessibilityTest, AMenuIsNamedAsItOpensAndTheEntryTheKeysHighlightedHasT
     };
     for (const NameCase& c : cases) {
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
-        TestWindow window(kDialog, kStyle);
+        TestWindow window(kDialog, kWindowStyle);
         MenuHandle bar = CreateMenu();
         AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPopup()), "&Menu");
         ASSERT_TRUE(SetMenu(window.hwnd, bar));
@@ -194,7 +194,7 @@ TEST_F(AccessibilityTest, AMenuIsNamedAsItOpensAndTheEntryTheKeysHighlightedHasT
 
 TEST_F(AccessibilityTest, MenuBarEntriesOpeningPopupsSaySoAndOthersMenusKeepQtsOwn)
 {
-    TestWindow window(kDialog, kStyle);
+    TestWindow window(kDialog, kWindowStyle);
     MenuHandle bar = CreateMenu();
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildPopup()), "&Menu");
     AppendMenuA(bar, MF_STRING, kLoad, "&Direct");

@@ -35,10 +35,9 @@ namespace {
 
 using namespace platform;
 using qt_test::CloseMenus;
+using qt_test::kWindowStyle;
 using qt_test::TestWindow;
 using qt_test::WhenPopup;
-
-constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 class ScaleTest : public ::testing::Test {
 protected:
@@ -92,7 +91,7 @@ const OpenCase kOpenCases[] = {
 // command posted to the window.
 UINT WithPopup(Opened how, MenuHandle popup, const std::function<void(QMenu*)>& act)
 {
-    TestWindow window(IDD_MAIN_DIALOG, kStyle);
+    TestWindow window(IDD_MAIN_DIALOG, kWindowStyle);
     if (how != Opened::Tracked) {
         MenuHandle bar = CreateMenu();
         if (how == Opened::FromMenuBar) {
@@ -290,7 +289,7 @@ TEST_F(ScaleTest, RestingTheMouseOnTheArrowsAtEitherEndScrollsThatWay)
 TEST_F(ScaleTest, AMenuBarPopupWithNoRoomBelowOpensAboveItsTitleWhereItFits)
 {
     // 20 entries: more than half the screen, more than the room below a low window.
-    TestWindow window(IDD_MAIN_DIALOG, kStyle);
+    TestWindow window(IDD_MAIN_DIALOG, kWindowStyle);
     MenuHandle bar = CreateMenu();
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(TallPopup(20)), "&Big");
     SetMenu(window.hwnd, bar);
@@ -379,7 +378,7 @@ TEST_F(ScaleTest, AMenuBarPopupStandsInItsTitlesColumnByKeysAndMouseAlikeAndNeve
     for (const PlaceCase& c : cases) {
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         QGuiApplication::setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        TestWindow window(IDD_MAIN_DIALOG, kStyle);
+        TestWindow window(IDD_MAIN_DIALOG, kWindowStyle);
         MenuHandle bar = CreateMenu();
         MenuHandle menu = CreatePopupMenu();
         AppendMenuA(menu, MF_STRING, 1, "&Load...");
@@ -609,7 +608,7 @@ TEST_F(ScaleTest, EveryLevelOfADeepChainOpensBesideItsParentOnTheScreen)
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
         QGuiApplication::setLayoutDirection(c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         MenuHandle head = Chain(c);
-        TestWindow window(IDD_MAIN_DIALOG, kStyle);
+        TestWindow window(IDD_MAIN_DIALOG, kWindowStyle);
         if (!c.trackedAtRightEdge) {
             MenuHandle bar = CreateMenu();
             AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(head), "&Deep");

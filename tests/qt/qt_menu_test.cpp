@@ -24,13 +24,13 @@ namespace {
 
 using namespace platform;
 using qt_test::CloseMenus;
+using qt_test::kWindowStyle;
 using qt_test::Message;
 using qt_test::OpenPopup;
 using qt_test::TestWindow;
 using qt_test::WhenPopup;
 
 constexpr int kDialog = 102;
-constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr int kGreenBitmap = 100;
 constexpr int kRedBitmap = 102;
 constexpr COLORREF kGreen = RGB(0, 160, 0);
@@ -50,7 +50,7 @@ protected:
     }
 
     std::vector<DialogTemplate> m_dialogs = {
-        {kDialog, "Menus", 0, 0, 200, 100, kStyle, "MS Sans Serif", 8, 0,
+        {kDialog, "Menus", 0, 0, 200, 100, kWindowStyle, "MS Sans Serif", 8, 0,
          {{ControlKind::DefPushButton, IDOK, "OK", 0, 140, 7, 50, 14, WS_TABSTOP}}}};
     std::vector<unsigned char> m_greenBytes = platform::testing::MakeBitmapFile(12, 12, kGreen);
     std::vector<unsigned char> m_redBytes = platform::testing::MakeBitmapFile(12, 12, kRed);
@@ -101,7 +101,7 @@ std::optional<COLORREF> IconColour(const QAction* action)
 TEST_F(MenuWidgets, BarAndPopupShowTheModelsEntriesMarksAndState)
 {
     ASSERT_NE(m_green, nullptr);
-    TestWindow window(kDialog, kStyle);
+    TestWindow window(kDialog, kWindowStyle);
     ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
     window.onShown = [&] {
         QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
@@ -165,7 +165,7 @@ TEST_F(MenuWidgets, BarAndPopupShowTheModelsEntriesMarksAndState)
 
 TEST_F(MenuWidgets, RedrawingTheBarShowsItsNewEntries)
 {
-    TestWindow window(kDialog, kStyle);
+    TestWindow window(kDialog, kWindowStyle);
     ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
     window.onShown = [&] {
         MenuHandle model = GetMenu(window.hwnd);
@@ -204,7 +204,7 @@ TEST_F(MenuWidgets, DeepChainOfPopupsBuildsOnlyTheLevelsThatOpen)
     MenuHandle bar = CreateMenu();
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(head), "&Deep");
 
-    TestWindow window(kDialog, kStyle);
+    TestWindow window(kDialog, kWindowStyle);
     ASSERT_TRUE(SetMenu(window.hwnd, bar));
     window.onShown = [&] {
         QMenuBar* qbar = qt_test::Host().MenuBar(window.hwnd);
@@ -249,7 +249,7 @@ TEST_F(MenuWidgets, MnemonicsChooseFromTheKeyboardAndTheCommandArrivesAfterTheMe
     };
     for (const KeyCase& c : cases) {
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
-        TestWindow window(kDialog, kStyle);
+        TestWindow window(kDialog, kWindowStyle);
         ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
         window.onShown = [&] {
             QWidget* dialog = window.Window();
@@ -297,7 +297,7 @@ TEST_F(MenuWidgets, TrackedPopupOpensAtThePointAndReturnsTheChoiceWithoutPosting
         {__LINE__, "into a nested popup", {Qt::Key_O, Qt::Key_I}, kInner},
         {__LINE__, "dismissed", {Qt::Key_Escape}, 0},
     };
-    TestWindow window(kDialog, kStyle);
+    TestWindow window(kDialog, kWindowStyle);
     window.onShown = [&] {
         const QPoint at = window.Window()->geometry().topLeft() + QPoint(30, 40);
         for (const TrackCase& c : cases) {
@@ -405,7 +405,7 @@ TEST_F(MenuWidgets, AMenuOpenedByKeysHighlightsItsFirstEntryThatCanBeChosenByThe
     };
     for (const OpenCase& c : cases) {
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
-        TestWindow window(kDialog, kStyle);
+        TestWindow window(kDialog, kWindowStyle);
         ASSERT_TRUE(SetMenu(window.hwnd, BuildKeyboardBar()));
         window.onShown = [&] {
             QWidget* dialog = window.Window();
@@ -447,7 +447,7 @@ TEST_F(MenuWidgets, AMenuOpenedByKeysHighlightsItsFirstEntryThatCanBeChosenByThe
 TEST_F(MenuWidgets, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
 {
     constexpr UINT kAbout = 0x0010;
-    TestWindow window(kDialog, kStyle);
+    TestWindow window(kDialog, kWindowStyle);
     MenuHandle system = GetSystemMenu(window.hwnd, FALSE);
     ASSERT_NE(system, nullptr);
     AppendMenuA(system, MF_SEPARATOR, 0, nullptr);
@@ -504,7 +504,7 @@ TEST_F(MenuWidgets, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
 // Desktops keep Alt+Space for their own window menu; Alt+Hyphen reaches the program's.
 TEST_F(MenuWidgets, AltHyphenOpensTheSystemMenuAsAltSpaceDoes)
 {
-    TestWindow window(kDialog, kStyle);
+    TestWindow window(kDialog, kWindowStyle);
     MenuHandle system = GetSystemMenu(window.hwnd, FALSE);
     ASSERT_NE(system, nullptr);
     AppendMenuA(system, MF_STRING, 0x0010, "&About OstrelDemo...");

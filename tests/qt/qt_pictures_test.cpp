@@ -33,11 +33,9 @@ namespace {
 
 using namespace platform;
 using qt_test::CloseMenus;
+using qt_test::kWindowStyle;
 using qt_test::TestWindow;
 using qt_test::WhenPopup;
-
-constexpr DWORD kStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr QRgb kKeyColour = 0xFFC0DCC0;
 
 struct Ball {
     const char* text;
@@ -96,7 +94,7 @@ std::optional<QPoint> FindBall(const QImage& shot, const QRect& area, const Imag
             for (int py = 0; py < picture.height && all; ++py)
                 for (int px = 0; px < picture.width && all; ++px) {
                     const QRgb p = At(picture, px, py);
-                    all = p == kKeyColour || (shot.pixel(x + px, y + py) | 0xFF000000) == p;
+                    all = p == kBitmapKeyColour || (shot.pixel(x + px, y + py) | 0xFF000000) == p;
                 }
             if (all)
                 return QPoint(x, y);
@@ -150,7 +148,7 @@ TEST(MenuBalls, EachBallIsItsPictureForTheRatioOnTheRowsOwnBackground)
             SetMenuItemBitmaps(popup, position, MF_BYPOSITION, bitmaps.back(), bitmaps.back());
         }
 
-        TestWindow window(IDD_MAIN_DIALOG, kStyle);
+        TestWindow window(IDD_MAIN_DIALOG, kWindowStyle);
         window.onShown = [&] {
             WhenPopup([&](QMenu* menu) {
                 // Every early return closes the menu, so the modal run ends.
@@ -186,7 +184,7 @@ TEST(MenuBalls, EachBallIsItsPictureForTheRatioOnTheRowsOwnBackground)
                     int groundPixels = 0, wrong = 0;
                     for (int y = 0; y < picture.height; ++y)
                         for (int x = 0; x < picture.width; ++x) {
-                            if (At(picture, x, y) != kKeyColour)
+                            if (At(picture, x, y) != kBitmapKeyColour)
                                 continue;
                             ++groundPixels;
                             const QPoint p = *at + QPoint(x, y);
@@ -236,7 +234,7 @@ TEST(DialogIcons, TheAboutBoxAndTheWindowShowThePictureForTheRatio)
 {
     platform::testing::ScopedResources resources(ostrel::Resources());
     const int ratio = Ratio();
-    TestWindow window(IDD_ABOUTBOX, kStyle);
+    TestWindow window(IDD_ABOUTBOX, kWindowStyle);
     window.onShown = [&] {
         QLabel* label = window.Client()->findChild<QLabel*>();
         ASSERT_NE(label, nullptr);

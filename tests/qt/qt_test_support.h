@@ -23,6 +23,9 @@ namespace qt_test {
 // The host main() installed.
 platform::qt::QtHost& Host();
 
+// A modal dialog with a caption and a system menu, as the program's dialogs are.
+constexpr DWORD kWindowStyle = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
 struct Message {
     UINT message = 0;
     WPARAM wParam = 0;
