@@ -111,7 +111,6 @@ struct Entry {
     std::string text;
     bool popup = false;
     bool defaultItem = false;
-    bool checkMarkBitmaps = false; // hbmpChecked or hbmpUnchecked set
     // The bitmap the menu asks its owner to draw (HBMMENU_CALLBACK with the bitmap as the
     // entry's data): its pixels, 0xAARRGGBB premultiplied, top row first.
     bool drawnBitmap = false;
@@ -124,7 +123,6 @@ std::vector<Entry> ReadMenu(Handle menu, int maxDepth = 64);
 Handle MenuBar(Handle window);
 // The window's system menu as it shows it.
 Handle SystemMenu(Handle window);
-int MenuItemCount(Handle menu);
 // The menus of the popup-menu windows now shown (class "#32768"), the most recently opened
 // first.
 std::vector<Handle> OpenMenus();
@@ -155,7 +153,6 @@ inline constexpr unsigned kVkUp = 0x26;
 inline constexpr unsigned kVkRight = 0x27;
 inline constexpr unsigned kVkF4 = 0x73;
 inline constexpr unsigned kScKeyMenu = 0xF100;
-inline constexpr unsigned kScMove = 0xF010;
 inline constexpr int kColorMenu = 4;
 inline constexpr int kColorHighlight = 13;
 
