@@ -17,7 +17,7 @@ namespace {
 using win32_test::ControlWithId;
 using win32_test::DialogOver;
 using win32_test::HostTest;
-using win32_test::LoggingDialog;
+using win32_test::OnlyDialog;
 using win32_test::TempFolder;
 
 using Win32CommonDialogs = HostTest;
@@ -117,15 +117,7 @@ TEST_F(Win32CommonDialogs, AMessageBoxShowsTheTextCaptionIconAndButtonsAskedFor)
 // The one shown dialog of that title; 0 when there is none or more than one.
 real::Handle ShownTitled(const std::string& title)
 {
-    real::Handle found = 0;
-    for (const real::Handle dialog : real::ShownWindows("#32770")) {
-        if (real::WindowText(dialog) != title)
-            continue;
-        if (found)
-            return 0;
-        found = dialog;
-    }
-    return found;
+    return OnlyDialog([&title](real::Handle dialog) { return real::WindowText(dialog) == title; });
 }
 
 TEST_F(Win32CommonDialogs, AMessageBoxIsOwnedByItsOwnerOrElseTheInnermostRunningDialog)

@@ -142,17 +142,22 @@ int ProgramTest::Run(std::vector<Steps> parts) const
     return AfxWinMain();
 }
 
-real::Handle DialogOver(real::Handle owner)
+real::Handle OnlyDialog(const std::function<bool(real::Handle dialog)>& which)
 {
     real::Handle found = 0;
     for (const real::Handle dialog : real::ShownWindows("#32770")) {
-        if (real::Owner(dialog) != owner)
+        if (!which(dialog))
             continue;
         if (found)
             return 0;
         found = dialog;
     }
     return found;
+}
+
+real::Handle DialogOver(real::Handle owner)
+{
+    return OnlyDialog([owner](real::Handle dialog) { return real::Owner(dialog) == owner; });
 }
 
 real::Control ControlWithId(const std::vector<real::Control>& controls, int id)

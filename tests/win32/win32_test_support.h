@@ -64,8 +64,10 @@ private:
     platform::win32::Win32Host& m_programHost;
 };
 
-// The one dialog (class "#32770") shown over the owner: a message box, a common dialog, the
-// about box; 0 when there is none, or more than one.
+// The one shown dialog (class "#32770": a message box, a common dialog, the about box) that
+// `which` picks; 0 when there is none, or more than one.
+real::Handle OnlyDialog(const std::function<bool(real::Handle dialog)>& which);
+// The one dialog shown over the owner.
 real::Handle DialogOver(real::Handle owner);
 // The control with the id among the controls; a control without handle when there is none.
 real::Control ControlWithId(const std::vector<real::Control>& controls, int id);
