@@ -3,6 +3,7 @@
 
 #include "platform/afx.h"
 #include "res/resource.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/win32/real_windows.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -14,11 +15,11 @@
 
 namespace {
 
+using test_support::ScratchDir;
 using win32_test::ControlWithId;
 using win32_test::DialogOver;
 using win32_test::HostTest;
 using win32_test::OnlyDialog;
-using win32_test::TempFolder;
 
 using Win32CommonDialogs = HostTest;
 
@@ -190,7 +191,7 @@ TEST_F(Win32CommonDialogs, WithNoDialogRunningAMessageBoxHasNoOwner)
 
 TEST_F(Win32CommonDialogs, TheFileDialogOffersTheFiltersAndAnswersWithThePathTyped)
 {
-    TempFolder folder;
+    ScratchDir folder;
     const std::string existing = folder.Write("tree.dat", "ITEM Alpha\r\n");
     const std::string fresh = existing.substr(0, existing.size() - 8) + "fresh";
     struct Case {

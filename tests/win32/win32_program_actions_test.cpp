@@ -6,6 +6,7 @@
 #include "platform/icons.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/win32/real_windows.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -22,10 +23,10 @@ CMainApp theApp;
 
 namespace {
 
+using test_support::ScratchDir;
 using win32_test::ControlWithId;
 using win32_test::DialogOver;
 using win32_test::RealMenuDump;
-using win32_test::TempFolder;
 
 // The controls' numbers in the system's dialogs.
 constexpr int kTextStatic = -1;
@@ -133,7 +134,7 @@ protected:
     }
 
     platform::win32::Win32Host m_host;
-    TempFolder m_folder;
+    ScratchDir m_folder;
 };
 
 // ---- [SECTION] loading through the open-file dialog

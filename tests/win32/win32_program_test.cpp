@@ -4,6 +4,7 @@
 #include "app/main_app.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/win32/real_windows.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -18,9 +19,9 @@ CMainApp theApp;
 
 namespace {
 
+using test_support::ScratchDir;
 using win32_test::RealMenuDump;
 using win32_test::ScriptedDialogsHost;
-using win32_test::TempFolder;
 
 const char* const kFile = "ITEM Alpha\r\nCOMMENT first\r\nFUNCTION MESSAGE_BOX\r\n"
                           "SEPARATOR\r\n"
@@ -69,7 +70,7 @@ protected:
     }
 
     ScriptedDialogsHost m_host;
-    TempFolder m_folder;
+    ScratchDir m_folder;
 };
 
 // ---- [SECTION] the menu bar

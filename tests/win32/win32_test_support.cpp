@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <random>
-#include <stdexcept>
 #include <utility>
 
 namespace win32_test {
@@ -182,29 +179,6 @@ int ScriptedDialogsHost::MessageBox(const platform::MessageBoxRequest& request)
 {
     messageBoxes.push_back(request);
     return IDOK;
-}
-
-TempFolder::TempFolder()
-{
-    std::random_device random;
-    m_path = std::filesystem::temp_directory_path() / ("ostrel-win32-test-" + std::to_string(random()));
-    std::filesystem::create_directories(m_path);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
-}
-
-std::string TempFolder::Write(const std::string& name, std::string_view bytes) const
-{
-    const std::filesystem::path file = m_path / name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
-    return file.string();
 }
 
 LRESULT LoggingDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

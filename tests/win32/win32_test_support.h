@@ -9,10 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace win32_test {
@@ -71,20 +69,6 @@ real::Handle OnlyDialog(const std::function<bool(real::Handle dialog)>& which);
 real::Handle DialogOver(real::Handle owner);
 // The control with the id among the controls; a control without handle when there is none.
 real::Control ControlWithId(const std::vector<real::Control>& controls, int id);
-
-// A folder of its own under the temporary folder, with everything in it removed at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    // Writes the bytes as the file `name` in the folder; its full path.
-    std::string Write(const std::string& name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A dialog of any template that logs every message the host delivers to it.
 class LoggingDialog : public CDialog {
