@@ -155,5 +155,18 @@ inline constexpr unsigned kVkF4 = 0x73;
 inline constexpr unsigned kScKeyMenu = 0xF100;
 inline constexpr int kColorMenu = 4;
 inline constexpr int kColorHighlight = 13;
+// The style bits that say which kind of button or static a control is.
+inline constexpr unsigned kBsTypeMask = 0x0F;
+inline constexpr unsigned kSsTypeMask = 0x1F;
+// The controls of the system's dialogs, by their numbers there.
+inline constexpr int kTextStatic = -1;      // a message box's text
+inline constexpr int kFilterCombo = 0x470;  // the file types; the font dialog's faces
+inline constexpr int kFileNameBox = 0x47C;
+inline constexpr int kRedEdit = 706, kGreenEdit = 707, kBlueEdit = 708;
+inline constexpr int kSizeCombo = 0x472;
+inline constexpr int kStrikeOutBox = 0x410;
+inline constexpr int kPrinterCombo = 0x473, kSetupPrinterCombo = 0x470;
+inline constexpr int kSelectionRadio = 0x421, kPagesRadio = 0x422;
+inline constexpr int kFromEdit = 0x480, kToEdit = 0x481, kCopiesEdit = 0x482;
 
 } // namespace real

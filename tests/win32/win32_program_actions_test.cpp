@@ -28,15 +28,6 @@ using win32_test::ControlWithId;
 using win32_test::DialogOver;
 using win32_test::RealMenuDump;
 
-// The controls' numbers in the system's dialogs.
-constexpr int kTextStatic = -1;
-constexpr int kFilterCombo = 0x470; // also the font dialog's faces
-constexpr int kFileNameBox = 0x47C;
-constexpr int kSizeCombo = 0x472;
-constexpr int kRedEdit = 706, kGreenEdit = 707, kBlueEdit = 708;
-constexpr int kSelectionRadio = 0x421;
-constexpr unsigned kSsTypeMask = 0x1F;
-
 // Item n is reached with Right (into "Ostrel", at its first item) and n times Down.
 const char* const kFile = "ITEM Alpha\r\nCOMMENT first\r\nFUNCTION MESSAGE_BOX\r\n"
                           "ITEM Zoom\r\nFUNCTION ZOOM\r\n"
@@ -74,7 +65,7 @@ struct Seen {
                 checked.insert(control.id);
             if (real::IsVisible(control.handle))
                 shown.insert(control.id);
-            if (control.className == "Static" && (control.style & kSsTypeMask) == SS_ICON)
+            if (control.className == "Static" && (control.style & real::kSsTypeMask) == SS_ICON)
                 icon = real::StaticIcon(control.handle);
         }
     }
@@ -157,9 +148,10 @@ TEST_F(Win32ProgramActions, LoadOpensTheRealOpenFileDialogAndThePathTypedIntoItL
               0);
     for (Seen* seen : {&typed, &cancelled, &gone}) {
         EXPECT_EQ(seen->title, "Open");
-        EXPECT_EQ(seen->items[kFilterCombo], (std::vector<std::string>{"Data Config File (*.dat)", "All Files (*.*)"}));
-        EXPECT_EQ(seen->Text(kFilterCombo), "Data Config File (*.dat)") << "the first filter chosen";
-        EXPECT_EQ(seen->Text(kFileNameBox), "*.dat");
+        EXPECT_EQ(seen->items[real::kFilterCombo],
+                  (std::vector<std::string>{"Data Config File (*.dat)", "All Files (*.*)"}));
+        EXPECT_EQ(seen->Text(real::kFilterCombo), "Data Config File (*.dat)") << "the first filter chosen";
+        EXPECT_EQ(seen->Text(real::kFileNameBox), "*.dat");
     }
     EXPECT_EQ(before, kMenuPopup);
     const std::string withTree = std::string(kMenuPopup) +
@@ -196,7 +188,7 @@ TEST_F(Win32ProgramActions, AnItemsMessageBoxIsARealBoxOverTheDialogWithTheProgr
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].text);
         EXPECT_EQ(boxes[i].title, "OstrelDemo");
-        EXPECT_EQ(boxes[i].Text(kTextStatic), cases[i].text);
+        EXPECT_EQ(boxes[i].Text(real::kTextStatic), cases[i].text);
         std::vector<std::string> buttons;
         for (const real::Control& control : boxes[i].controls)
             if (control.className == "Button")
@@ -217,21 +209,24 @@ TEST_F(Win32ProgramActions, EachDialogItemOpensItsRealDialogOverTheMainOneAndCha
     const Case cases[] = {
         {4, "Open", IDCANCEL,
          [](const Seen& seen) {
-             EXPECT_EQ(seen.items.at(kFilterCombo), std::vector<std::string>{"All Files (*.*)"});
-             EXPECT_EQ(seen.Text(kFileNameBox), "*.*");
+             EXPECT_EQ(seen.items.at(real::kFilterCombo), std::vector<std::string>{"All Files (*.*)"});
+             EXPECT_EQ(seen.Text(real::kFileNameBox), "*.*");
          }},
         {5, "Color", IDOK,
          [](const Seen& seen) {
-             EXPECT_EQ(seen.Text(kRedEdit) + seen.Text(kGreenEdit) + seen.Text(kBlueEdit), "000") << "black";
-             EXPECT_TRUE(seen.shown.count(kRedEdit)) << "opened in full";
+             EXPECT_EQ(seen.Text(real::kRedEdit) + seen.Text(real::kGreenEdit) + seen.Text(real::kBlueEdit), "000")
+                 << "black";
+             EXPECT_TRUE(seen.shown.count(real::kRedEdit)) << "opened in full";
          }},
         {6, "Font", IDOK,
          [](const Seen& seen) {
-             EXPECT_EQ(seen.Text(kFilterCombo), "Times New Roman");
-             EXPECT_EQ(seen.Text(kSizeCombo), "12");
+             EXPECT_EQ(seen.Text(real::kFilterCombo), "Times New Roman");
+             EXPECT_EQ(seen.Text(real::kSizeCombo), "12");
          }},
         {7, "Print", IDCANCEL,
-         [](const Seen& seen) { EXPECT_TRUE(seen.checked.count(kSelectionRadio)) << "the selection as the range"; }},
+         [](const Seen& seen) {
+             EXPECT_TRUE(seen.checked.count(real::kSelectionRadio)) << "the selection as the range";
+         }},
         {8, "About OstrelDemo", IDOK,
          [](const Seen& seen) {
              std::vector<std::string> texts;
