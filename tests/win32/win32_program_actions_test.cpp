@@ -27,6 +27,8 @@ using test_support::ScratchDir;
 using win32_test::ControlWithId;
 using win32_test::DialogOver;
 using win32_test::RealMenuDump;
+using win32_test::kMenuBar;
+using win32_test::MenuBarWithOstrel;
 
 // Item n is reached with Right (into "Ostrel", at its first item) and n times Down.
 const char* const kFile = "ITEM Alpha\r\nCOMMENT first\r\nFUNCTION MESSAGE_BOX\r\n"
@@ -38,13 +40,6 @@ const char* const kFile = "ITEM Alpha\r\nCOMMENT first\r\nFUNCTION MESSAGE_BOX\r
                           "ITEM Font\r\nFUNCTION SHOW_FONT\r\n"
                           "ITEM Print\r\nFUNCTION ON_PRINT\r\n"
                           "ITEM Authors\r\nFUNCTION AUTHORS\r\n";
-
-const char* const kMenuPopup = R"(popup "&Menu" {
-  item 32769 "&Load..." none
-  item 32772 "&Remove" none
-  item 57664 "&About..." none
-}
-)";
 
 // What a dialog over the main one showed, read while it showed.
 struct Seen {
@@ -153,12 +148,11 @@ TEST_F(Win32ProgramActions, LoadOpensTheRealOpenFileDialogAndThePathTypedIntoItL
         EXPECT_EQ(seen->Text(real::kFilterCombo), "Data Config File (*.dat)") << "the first filter chosen";
         EXPECT_EQ(seen->Text(real::kFileNameBox), "*.dat");
     }
-    EXPECT_EQ(before, kMenuPopup);
-    const std::string withTree = std::string(kMenuPopup) +
-                                 "popup \"Ostrel\" {\n  item 48000 \"Alpha\" green\n  item 48001 \"Zoom\" red\n}\n";
+    EXPECT_EQ(before, kMenuBar);
+    const std::string withTree = MenuBarWithOstrel("item 48000 \"Alpha\" green\nitem 48001 \"Zoom\" red\n");
     EXPECT_EQ(loaded, withTree);
     EXPECT_EQ(afterCancel, withTree) << "Cancel changes nothing";
-    EXPECT_EQ(afterMissing, kMenuPopup) << "a file that cannot be read leaves no \"Ostrel\"";
+    EXPECT_EQ(afterMissing, kMenuBar) << "a file that cannot be read leaves no \"Ostrel\"";
 }
 
 // ---- [SECTION] the items' actions

@@ -139,6 +139,17 @@ int ProgramTest::Run(std::vector<Steps> parts) const
     return AfxWinMain();
 }
 
+std::string MenuBarWithOstrel(const std::string& entries)
+{
+    std::string bar = std::string(kMenuBar) + "popup \"Ostrel\" {\n";
+    for (std::size_t at = 0; at < entries.size();) {
+        const std::size_t end = entries.find('\n', at) + 1;
+        bar += "  " + entries.substr(at, end - at);
+        at = end;
+    }
+    return bar + "}\n";
+}
+
 real::Handle OnlyDialog(const std::function<bool(real::Handle dialog)>& which)
 {
     real::Handle found = 0;

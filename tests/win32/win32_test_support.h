@@ -15,6 +15,16 @@
 
 namespace win32_test {
 
+// The program's menu bar as its resources make it, in the tests' menu notation.
+inline const char* const kMenuBar = R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)";
+// kMenuBar with a popup "Ostrel" after it holding the entries, given in that notation.
+std::string MenuBarWithOstrel(const std::string& entries);
+
 // Installs the host and the program's resources for each test.
 class HostTest : public ::testing::Test {
 protected:
