@@ -166,7 +166,7 @@ set(uses_tests_hostile_qt ${uses_tests_hostile} tests_hostile ${qt_tests_extra})
 # The Windows build's tests run the program through the Win32 host and read the real windows
 # back through their own one file of real calls; the program that gives their Wine prefix a
 # printer makes real calls too.
-set(uses_tests_win32 app menu ${platform_all} platform_testing platform_win32 res_ids res tests_win32_real gtest)
+set(uses_tests_win32 app menu ${platform_all} platform_testing platform_win32 res_ids res tests_win32_real ${tests_common})
 set(uses_tests_win32_real windows)
 # The benchmarks measure the program's own dialogs as well as the layers under them.
 set(uses_bench app common menu ${platform_all} platform_qt res_ids res test_support benchmark qt)

@@ -35,7 +35,9 @@ api::Menu MenuMirror::Build(MenuHandle menu, Kind kind, Pictures& pictures)
     m_menus.push_back(root);
     if (kind == Kind::MenuBar)
         api::NotifyByPosition(root);
-    Fill(root, menu, 0, kind == Kind::Popup, pictures);
+    else
+        api::ShareCheckColumn(root);
+    Fill(root, menu, 0, pictures);
     return root;
 }
 
@@ -43,18 +45,16 @@ void MenuMirror::Extend(api::Menu target, MenuHandle menu, int first, Pictures& 
 {
     Release();
     if (target != api::Menu::None && IsMenu(menu))
-        Fill(target, menu, first, false, pictures);
+        Fill(target, menu, first, pictures);
 }
 
-void MenuMirror::Fill(api::Menu root, MenuHandle menu, int first, bool shareRootColumn, Pictures& pictures)
+void MenuMirror::Fill(api::Menu root, MenuHandle menu, int first, Pictures& pictures)
 {
     // Breadth first with a queue of its own: a nesting of any depth takes no stack.
     std::deque<std::pair<MenuHandle, api::Menu>> pending{{menu, root}};
     for (bool atRoot = true; !pending.empty(); atRoot = false) {
         const auto [model, real] = pending.front();
         pending.pop_front();
-        if (!atRoot || shareRootColumn)
-            api::ShareCheckColumn(real);
         const int count = GetMenuItemCount(model);
         // The root may hold entries of its own already.
         int position = atRoot ? api::ItemCount(real) : 0;
@@ -71,6 +71,7 @@ void MenuMirror::Fill(api::Menu root, MenuHandle menu, int first, bool shareRoot
                 if (sub == api::Menu::None)
                     continue;
                 m_menus.push_back(sub);
+                api::ShareCheckColumn(sub);
                 added = api::Append(real, flags | MF_POPUP, static_cast<std::uintptr_t>(sub), entry->text.c_str());
                 if (added)
                     pending.emplace_back(entry->popup, sub);

@@ -36,8 +36,9 @@ public:
     void Release();
 
 private:
-    // Appends the model's entries from `first` on, below it breadth first.
-    void Fill(api::Menu real, MenuHandle menu, int first, bool shareRootColumn, Pictures& pictures);
+    // Appends the model's entries from `first` on, below it breadth first; the popups it makes
+    // share their check column, the root is left as it is.
+    void Fill(api::Menu real, MenuHandle menu, int first, Pictures& pictures);
 
     std::vector<api::Menu> m_menus; // parents before their popups
 };

@@ -194,7 +194,6 @@ void SetStaticIcon(Window control, Icon icon)
 
 // ---- [SECTION] windows
 
-bool IsWindow(Window window) { return window != Window::None && ::IsWindow(Real(window)); }
 bool IsIconic(Window window) { return ::IsIconic(Real(window)) != FALSE; }
 
 Rect WindowRect(Window window)
@@ -367,7 +366,6 @@ bool SetMenu(Window window, Menu menu, bool keepClientSize)
     return true;
 }
 
-Menu GetMenu(Window window) { return Wrap<Menu>(::GetMenu(Real(window))); }
 bool DrawMenuBar(Window window) { return ::DrawMenuBar(Real(window)) != FALSE; }
 
 std::uintptr_t TrackPopup(Menu popup, unsigned flags, int x, int y, Window owner)

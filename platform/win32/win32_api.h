@@ -60,7 +60,6 @@ void SetStaticIcon(Window control, Icon icon);
 
 // ---- [SECTION] windows
 
-bool IsWindow(Window window);
 bool IsIconic(Window window);
 Rect WindowRect(Window window); // screen coordinates, frame included
 Rect ClientRect(Window window); // left and top are 0
@@ -114,7 +113,6 @@ void DestroyMenuAlone(Menu menu);
 Menu SystemMenu(Window window);
 // With keepClientSize the window grows by what the bar takes from its client area.
 bool SetMenu(Window window, Menu menu, bool keepClientSize);
-Menu GetMenu(Window window);
 bool DrawMenuBar(Window window);
 // TrackPopupMenu with TPM_RETURNCMD added: the chosen entry's command, 0 when dismissed.
 std::uintptr_t TrackPopup(Menu popup, unsigned flags, int x, int y, Window owner);

@@ -1,8 +1,10 @@
 #include "tests/support/scratch_dir.h"
 
 #include <pthread.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -47,6 +49,7 @@ std::string ReadFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+#ifndef _WIN32
 AsUser CheckAsOrdinaryUser(const std::function<bool()>& check)
 {
     if (::geteuid() != 0)
@@ -67,6 +70,7 @@ AsUser CheckAsOrdinaryUser(const std::function<bool()>& check)
         return AsUser::CannotDropRoot;
     return WEXITSTATUS(status) == 0 ? AsUser::Held : AsUser::Failed;
 }
+#endif
 
 namespace {
 void* RunFunction(void* pArg)

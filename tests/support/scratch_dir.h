@@ -32,10 +32,13 @@ private:
 // The bytes of the file; empty when it cannot be opened.
 std::string ReadFile(const std::filesystem::path& path);
 
+#ifndef _WIN32
 // Whether check() held as an ordinary user: run in this process when it is no root, else in a
-// child that has given up root first, since root reads any file whatever its mode.
+// child that has given up root first, since root reads any file whatever its mode. Not in a
+// Windows build, which has no root to give up.
 enum class AsUser { Held, Failed, CannotDropRoot };
 AsUser CheckAsOrdinaryUser(const std::function<bool()>& check);
+#endif
 
 // Runs fn on a new thread whose stack holds nStackBytes, and waits for it. Code whose recursion
 // follows its input's depth overflows such a stack long before the main thread's would.

@@ -370,10 +370,9 @@ std::vector<Entry> ReadMenu(Handle handle, int maxDepth)
 
         MENUITEMINFOA item{};
         item.cbSize = sizeof item;
-        item.fMask = MIIM_BITMAP | MIIM_CHECKMARKS | MIIM_DATA | MIIM_STATE;
+        item.fMask = MIIM_BITMAP | MIIM_DATA | MIIM_STATE;
         if (GetMenuItemInfoA(menu, position, TRUE, &item)) {
             entry.defaultItem = (item.fState & MFS_DEFAULT) != 0;
-            entry.checkMarkBitmaps = item.hbmpChecked || item.hbmpUnchecked;
             entry.drawnBitmap = item.hbmpItem == HBMMENU_CALLBACK && item.dwItemData != 0;
             if (entry.drawnBitmap)
                 ReadBitmap(reinterpret_cast<HBITMAP>(item.dwItemData), entry);
@@ -387,7 +386,6 @@ std::vector<Entry> ReadMenu(Handle handle, int maxDepth)
 
 Handle MenuBar(Handle window) { return Of(GetMenu(Window(window))); }
 Handle SystemMenu(Handle window) { return Of(GetSystemMenu(Window(window), FALSE)); }
-int MenuItemCount(Handle menu) { return GetMenuItemCount(Menu(menu)); }
 
 std::vector<Handle> OpenMenus()
 {

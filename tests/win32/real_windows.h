@@ -111,7 +111,6 @@ struct Entry {
     std::string text;
     bool popup = false;
     bool defaultItem = false;
-    bool checkMarkBitmaps = false; // hbmpChecked or hbmpUnchecked set
     // The bitmap the menu asks its owner to draw (HBMMENU_CALLBACK with the bitmap as the
     // entry's data): its pixels, 0xAARRGGBB premultiplied, top row first.
     bool drawnBitmap = false;
@@ -124,7 +123,6 @@ std::vector<Entry> ReadMenu(Handle menu, int maxDepth = 64);
 Handle MenuBar(Handle window);
 // The window's system menu as it shows it.
 Handle SystemMenu(Handle window);
-int MenuItemCount(Handle menu);
 // The menus of the popup-menu windows now shown (class "#32768"), the most recently opened
 // first.
 std::vector<Handle> OpenMenus();
@@ -155,8 +153,20 @@ inline constexpr unsigned kVkUp = 0x26;
 inline constexpr unsigned kVkRight = 0x27;
 inline constexpr unsigned kVkF4 = 0x73;
 inline constexpr unsigned kScKeyMenu = 0xF100;
-inline constexpr unsigned kScMove = 0xF010;
 inline constexpr int kColorMenu = 4;
 inline constexpr int kColorHighlight = 13;
+// The style bits that say which kind of button or static a control is.
+inline constexpr unsigned kBsTypeMask = 0x0F;
+inline constexpr unsigned kSsTypeMask = 0x1F;
+// The controls of the system's dialogs, by their numbers there.
+inline constexpr int kTextStatic = -1;      // a message box's text
+inline constexpr int kFilterCombo = 0x470;  // the file types; the font dialog's faces
+inline constexpr int kFileNameBox = 0x47C;
+inline constexpr int kRedEdit = 706, kGreenEdit = 707, kBlueEdit = 708;
+inline constexpr int kSizeCombo = 0x472;
+inline constexpr int kStrikeOutBox = 0x410;
+inline constexpr int kPrinterCombo = 0x473, kSetupPrinterCombo = 0x470;
+inline constexpr int kSelectionRadio = 0x421, kPagesRadio = 0x422;
+inline constexpr int kFromEdit = 0x480, kToEdit = 0x481, kCopiesEdit = 0x482;
 
 } // namespace real

@@ -3,6 +3,7 @@
 
 #include "platform/afx.h"
 #include "res/resource.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/win32/real_windows.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -14,25 +15,13 @@
 
 namespace {
 
+using test_support::ScratchDir;
 using win32_test::ControlWithId;
 using win32_test::DialogOver;
 using win32_test::HostTest;
-using win32_test::LoggingDialog;
-using win32_test::TempFolder;
+using win32_test::OnlyDialog;
 
 using Win32CommonDialogs = HostTest;
-
-// The controls' numbers in the system's dialogs.
-constexpr int kTextStatic = -1;      // a message box's text
-constexpr int kFilterCombo = 0x470;  // the file types; the font dialog's faces
-constexpr int kFileNameBox = 0x47C;
-constexpr int kRedEdit = 706, kGreenEdit = 707, kBlueEdit = 708;
-constexpr int kSizeCombo = 0x472;
-constexpr int kStrikeOutBox = 0x410;
-constexpr int kPrinterCombo = 0x473, kSetupPrinterCombo = 0x470;
-constexpr int kSelectionRadio = 0x421, kPagesRadio = 0x422;
-constexpr int kFromEdit = 0x480, kToEdit = 0x481, kCopiesEdit = 0x482;
-constexpr unsigned kSsTypeMask = 0x1F;
 
 // Runs `open` inside a running main dialog; the steps then run inside the loop `open` starts,
 // each once a dialog shows over the main one, given that dialog. After them that dialog must
@@ -98,9 +87,9 @@ TEST_F(Win32CommonDialogs, AMessageBoxShowsTheTextCaptionIconAndButtonsAskedFor)
                            for (const real::Control& control : real::Controls(box)) {
                                if (control.className == "Button")
                                    buttons.push_back(control.text);
-                               else if (control.id == kTextStatic)
+                               else if (control.id == real::kTextStatic)
                                    text = control.text;
-                               else if ((control.style & kSsTypeMask) == SS_ICON)
+                               else if ((control.style & real::kSsTypeMask) == SS_ICON)
                                    icon = real::StaticIcon(control.handle);
                            }
                            c.answer(box);
@@ -117,15 +106,7 @@ TEST_F(Win32CommonDialogs, AMessageBoxShowsTheTextCaptionIconAndButtonsAskedFor)
 // The one shown dialog of that title; 0 when there is none or more than one.
 real::Handle ShownTitled(const std::string& title)
 {
-    real::Handle found = 0;
-    for (const real::Handle dialog : real::ShownWindows("#32770")) {
-        if (real::WindowText(dialog) != title)
-            continue;
-        if (found)
-            return 0;
-        found = dialog;
-    }
-    return found;
+    return OnlyDialog([&title](real::Handle dialog) { return real::WindowText(dialog) == title; });
 }
 
 TEST_F(Win32CommonDialogs, AMessageBoxIsOwnedByItsOwnerOrElseTheInnermostRunningDialog)
@@ -198,7 +179,7 @@ TEST_F(Win32CommonDialogs, WithNoDialogRunningAMessageBoxHasNoOwner)
 
 TEST_F(Win32CommonDialogs, TheFileDialogOffersTheFiltersAndAnswersWithThePathTyped)
 {
-    TempFolder folder;
+    ScratchDir folder;
     const std::string existing = folder.Write("tree.dat", "ITEM Alpha\r\n");
     const std::string fresh = existing.substr(0, existing.size() - 8) + "fresh";
     struct Case {
@@ -235,10 +216,10 @@ TEST_F(Win32CommonDialogs, TheFileDialogOffersTheFiltersAndAnswersWithThePathTyp
                             ASSERT_NE(dialog, 0u) << "no file dialog over the main dialog";
                             title = real::WindowText(dialog);
                             const std::vector<real::Control> controls = real::Controls(dialog);
-                            const real::Handle types = ControlWithId(controls, kFilterCombo).handle;
+                            const real::Handle types = ControlWithId(controls, real::kFilterCombo).handle;
                             filters = real::ComboItems(types);
                             filter = real::ComboSelection(types);
-                            name = real::WindowText(ControlWithId(controls, kFileNameBox).handle);
+                            name = real::WindowText(ControlWithId(controls, real::kFileNameBox).handle);
                             if (c.typed.empty()) {
                                 real::Click(ControlWithId(controls, IDCANCEL).handle);
                             } else {
@@ -291,9 +272,9 @@ TEST_F(Win32CommonDialogs, TheColourDialogStartsAtTheInitialColourAndAnswersTheO
                            ASSERT_NE(dialog, 0u) << "no colour dialog over the main dialog";
                            title = real::WindowText(dialog);
                            const std::vector<real::Control> controls = real::Controls(dialog);
-                           const real::Control red = ControlWithId(controls, kRedEdit);
-                           rgb = red.text + " " + ControlWithId(controls, kGreenEdit).text + " " +
-                                 ControlWithId(controls, kBlueEdit).text;
+                           const real::Control red = ControlWithId(controls, real::kRedEdit);
+                           rgb = red.text + " " + ControlWithId(controls, real::kGreenEdit).text + " " +
+                                 ControlWithId(controls, real::kBlueEdit).text;
                            fullForm = real::IsVisible(red.handle) &&
                                       red.rect.right <= real::ClientRect(dialog).right;
                            if (!c.red) {
@@ -349,9 +330,9 @@ TEST_F(Win32CommonDialogs, TheFontDialogStartsAtTheFontAskedForAndAnswersTheOneC
                            ASSERT_NE(dialog, 0u) << "no font dialog over the main dialog";
                            title = real::WindowText(dialog);
                            const std::vector<real::Control> controls = real::Controls(dialog);
-                           face = ControlWithId(controls, kFilterCombo).text;
-                           size = ControlWithId(controls, kSizeCombo).text;
-                           effects = real::IsVisible(ControlWithId(controls, kStrikeOutBox).handle);
+                           face = ControlWithId(controls, real::kFilterCombo).text;
+                           size = ControlWithId(controls, real::kSizeCombo).text;
+                           effects = real::IsVisible(ControlWithId(controls, real::kStrikeOutBox).handle);
                            real::Click(ControlWithId(controls, c.confirm ? IDOK : IDCANCEL).handle);
                        }});
         main.DoModal();
@@ -380,12 +361,13 @@ TEST_F(Win32CommonDialogs, ThePrintDialogStartsAtTheRangeAskedForAndAnswersTheOn
         int chosenCopies;
     };
     const Case cases[] = {
-        {"the selection, three copies", PD_USEDEVMODECOPIES | PD_SELECTION, false, "3", "Print", kPrinterCombo,
-         kSelectionRadio, true, PD_SELECTION, 3},
-        {"pages 2 to 5, kept", PD_PAGENUMS, false, "1", "Print", kPrinterCombo, kPagesRadio, true, PD_PAGENUMS, 1},
-        {"cancelled", PD_USEDEVMODECOPIES | PD_SELECTION, false, nullptr, "Print", kPrinterCombo, kSelectionRadio,
-         false, 0, 7},
-        {"the setup form", 0, true, "", "Print Setup", kSetupPrinterCombo, 0, true, 0, 1},
+        {"the selection, three copies", PD_USEDEVMODECOPIES | PD_SELECTION, false, "3", "Print", real::kPrinterCombo,
+         real::kSelectionRadio, true, PD_SELECTION, 3},
+        {"pages 2 to 5, kept", PD_PAGENUMS, false, "1", "Print", real::kPrinterCombo, real::kPagesRadio, true,
+         PD_PAGENUMS, 1},
+        {"cancelled", PD_USEDEVMODECOPIES | PD_SELECTION, false, nullptr, "Print", real::kPrinterCombo,
+         real::kSelectionRadio, false, 0, 7},
+        {"the setup form", 0, true, "", "Print Setup", real::kSetupPrinterCombo, 0, true, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -410,14 +392,15 @@ TEST_F(Win32CommonDialogs, ThePrintDialogStartsAtTheRangeAskedForAndAnswersTheOn
                            title = real::WindowText(dialog);
                            const std::vector<real::Control> controls = real::Controls(dialog);
                            printer = ControlWithId(controls, c.printerCombo).text;
-                           pages = ControlWithId(controls, kFromEdit).text + "-" + ControlWithId(controls, kToEdit).text;
+                           pages = ControlWithId(controls, real::kFromEdit).text + "-" +
+                                   ControlWithId(controls, real::kToEdit).text;
                            radio = c.checkedRadio == 0 || real::IsChecked(ControlWithId(controls, c.checkedRadio).handle);
                            if (!c.copies) {
                                real::Click(ControlWithId(controls, IDCANCEL).handle);
                                return;
                            }
                            if (*c.copies)
-                               real::SetText(ControlWithId(controls, kCopiesEdit).handle, c.copies);
+                               real::SetText(ControlWithId(controls, real::kCopiesEdit).handle, c.copies);
                            real::Click(ControlWithId(controls, IDOK).handle);
                        }});
         main.DoModal();

@@ -14,14 +14,12 @@
 
 namespace {
 
+using real::kBsTypeMask;
+using real::kSsTypeMask;
 using win32_test::HostTest;
 using win32_test::LoggingDialog;
 
 using Win32Dialog = HostTest;
-
-// Real style bits the tests read that our vocabulary does not name.
-constexpr unsigned kBsTypeMask = 0x0F;
-constexpr unsigned kSsTypeMask = 0x1F;
 
 // ---- [SECTION] the template made real
 

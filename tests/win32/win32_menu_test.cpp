@@ -20,15 +20,10 @@ using win32_test::HostTest;
 using win32_test::LoggingDialog;
 using win32_test::ModelMenuDump;
 using win32_test::RealMenuDump;
+using win32_test::kMenuBar;
+using win32_test::MenuBarWithOstrel;
 
 using Win32Menus = HostTest;
-
-const char* const kPlainBar = R"(popup "&Menu" {
-  item 32769 "&Load..." none
-  item 32772 "&Remove" none
-  item 57664 "&About..." none
-}
-)";
 
 // A popup with a ball on each of its first three entries, a separator, a nested popup with a
 // checked and a grayed entry, and a default entry.
@@ -96,18 +91,12 @@ TEST_F(Win32Menus, TheRealMenuBarIsTheModelsWhenEverItIsDrawnAnew)
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 
-    EXPECT_EQ(plain, kPlainBar);
-    EXPECT_EQ(model, kPlainBar);
-    std::string expected = kPlainBar;
-    expected += "popup \"Ostrel\" {\n";
-    for (std::size_t at = 0, next; at < std::string(kOstrelPopup).size(); at = next) {
-        next = std::string(kOstrelPopup).find('\n', at) + 1;
-        expected += "  " + std::string(kOstrelPopup).substr(at, next - at);
-    }
-    expected += "}\n";
+    EXPECT_EQ(plain, kMenuBar);
+    EXPECT_EQ(model, kMenuBar);
+    const std::string expected = MenuBarWithOstrel(kOstrelPopup);
     EXPECT_EQ(withOstrel, expected);
     EXPECT_EQ(modelWithOstrel, expected);
-    EXPECT_EQ(removed, kPlainBar);
+    EXPECT_EQ(removed, kMenuBar);
     EXPECT_EQ(none, "");
 }
 

@@ -6,6 +6,7 @@
 #include "platform/icons.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/win32/real_windows.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -22,19 +23,12 @@ CMainApp theApp;
 
 namespace {
 
+using test_support::ScratchDir;
 using win32_test::ControlWithId;
 using win32_test::DialogOver;
 using win32_test::RealMenuDump;
-using win32_test::TempFolder;
-
-// The controls' numbers in the system's dialogs.
-constexpr int kTextStatic = -1;
-constexpr int kFilterCombo = 0x470; // also the font dialog's faces
-constexpr int kFileNameBox = 0x47C;
-constexpr int kSizeCombo = 0x472;
-constexpr int kRedEdit = 706, kGreenEdit = 707, kBlueEdit = 708;
-constexpr int kSelectionRadio = 0x421;
-constexpr unsigned kSsTypeMask = 0x1F;
+using win32_test::kMenuBar;
+using win32_test::MenuBarWithOstrel;
 
 // Item n is reached with Right (into "Ostrel", at its first item) and n times Down.
 const char* const kFile = "ITEM Alpha\r\nCOMMENT first\r\nFUNCTION MESSAGE_BOX\r\n"
@@ -46,13 +40,6 @@ const char* const kFile = "ITEM Alpha\r\nCOMMENT first\r\nFUNCTION MESSAGE_BOX\r
                           "ITEM Font\r\nFUNCTION SHOW_FONT\r\n"
                           "ITEM Print\r\nFUNCTION ON_PRINT\r\n"
                           "ITEM Authors\r\nFUNCTION AUTHORS\r\n";
-
-const char* const kMenuPopup = R"(popup "&Menu" {
-  item 32769 "&Load..." none
-  item 32772 "&Remove" none
-  item 57664 "&About..." none
-}
-)";
 
 // What a dialog over the main one showed, read while it showed.
 struct Seen {
@@ -73,7 +60,7 @@ struct Seen {
                 checked.insert(control.id);
             if (real::IsVisible(control.handle))
                 shown.insert(control.id);
-            if (control.className == "Static" && (control.style & kSsTypeMask) == SS_ICON)
+            if (control.className == "Static" && (control.style & real::kSsTypeMask) == SS_ICON)
                 icon = real::StaticIcon(control.handle);
         }
     }
@@ -133,7 +120,7 @@ protected:
     }
 
     platform::win32::Win32Host m_host;
-    TempFolder m_folder;
+    ScratchDir m_folder;
 };
 
 // ---- [SECTION] loading through the open-file dialog
@@ -156,16 +143,16 @@ TEST_F(Win32ProgramActions, LoadOpensTheRealOpenFileDialogAndThePathTypedIntoItL
               0);
     for (Seen* seen : {&typed, &cancelled, &gone}) {
         EXPECT_EQ(seen->title, "Open");
-        EXPECT_EQ(seen->items[kFilterCombo], (std::vector<std::string>{"Data Config File (*.dat)", "All Files (*.*)"}));
-        EXPECT_EQ(seen->Text(kFilterCombo), "Data Config File (*.dat)") << "the first filter chosen";
-        EXPECT_EQ(seen->Text(kFileNameBox), "*.dat");
+        EXPECT_EQ(seen->items[real::kFilterCombo],
+                  (std::vector<std::string>{"Data Config File (*.dat)", "All Files (*.*)"}));
+        EXPECT_EQ(seen->Text(real::kFilterCombo), "Data Config File (*.dat)") << "the first filter chosen";
+        EXPECT_EQ(seen->Text(real::kFileNameBox), "*.dat");
     }
-    EXPECT_EQ(before, kMenuPopup);
-    const std::string withTree = std::string(kMenuPopup) +
-                                 "popup \"Ostrel\" {\n  item 48000 \"Alpha\" green\n  item 48001 \"Zoom\" red\n}\n";
+    EXPECT_EQ(before, kMenuBar);
+    const std::string withTree = MenuBarWithOstrel("item 48000 \"Alpha\" green\nitem 48001 \"Zoom\" red\n");
     EXPECT_EQ(loaded, withTree);
     EXPECT_EQ(afterCancel, withTree) << "Cancel changes nothing";
-    EXPECT_EQ(afterMissing, kMenuPopup) << "a file that cannot be read leaves no \"Ostrel\"";
+    EXPECT_EQ(afterMissing, kMenuBar) << "a file that cannot be read leaves no \"Ostrel\"";
 }
 
 // ---- [SECTION] the items' actions
@@ -195,7 +182,7 @@ TEST_F(Win32ProgramActions, AnItemsMessageBoxIsARealBoxOverTheDialogWithTheProgr
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].text);
         EXPECT_EQ(boxes[i].title, "OstrelDemo");
-        EXPECT_EQ(boxes[i].Text(kTextStatic), cases[i].text);
+        EXPECT_EQ(boxes[i].Text(real::kTextStatic), cases[i].text);
         std::vector<std::string> buttons;
         for (const real::Control& control : boxes[i].controls)
             if (control.className == "Button")
@@ -216,21 +203,24 @@ TEST_F(Win32ProgramActions, EachDialogItemOpensItsRealDialogOverTheMainOneAndCha
     const Case cases[] = {
         {4, "Open", IDCANCEL,
          [](const Seen& seen) {
-             EXPECT_EQ(seen.items.at(kFilterCombo), std::vector<std::string>{"All Files (*.*)"});
-             EXPECT_EQ(seen.Text(kFileNameBox), "*.*");
+             EXPECT_EQ(seen.items.at(real::kFilterCombo), std::vector<std::string>{"All Files (*.*)"});
+             EXPECT_EQ(seen.Text(real::kFileNameBox), "*.*");
          }},
         {5, "Color", IDOK,
          [](const Seen& seen) {
-             EXPECT_EQ(seen.Text(kRedEdit) + seen.Text(kGreenEdit) + seen.Text(kBlueEdit), "000") << "black";
-             EXPECT_TRUE(seen.shown.count(kRedEdit)) << "opened in full";
+             EXPECT_EQ(seen.Text(real::kRedEdit) + seen.Text(real::kGreenEdit) + seen.Text(real::kBlueEdit), "000")
+                 << "black";
+             EXPECT_TRUE(seen.shown.count(real::kRedEdit)) << "opened in full";
          }},
         {6, "Font", IDOK,
          [](const Seen& seen) {
-             EXPECT_EQ(seen.Text(kFilterCombo), "Times New Roman");
-             EXPECT_EQ(seen.Text(kSizeCombo), "12");
+             EXPECT_EQ(seen.Text(real::kFilterCombo), "Times New Roman");
+             EXPECT_EQ(seen.Text(real::kSizeCombo), "12");
          }},
         {7, "Print", IDCANCEL,
-         [](const Seen& seen) { EXPECT_TRUE(seen.checked.count(kSelectionRadio)) << "the selection as the range"; }},
+         [](const Seen& seen) {
+             EXPECT_TRUE(seen.checked.count(real::kSelectionRadio)) << "the selection as the range";
+         }},
         {8, "About OstrelDemo", IDOK,
          [](const Seen& seen) {
              std::vector<std::string> texts;

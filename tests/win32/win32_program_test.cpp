@@ -4,6 +4,7 @@
 #include "app/main_app.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/win32/real_windows.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -18,9 +19,11 @@ CMainApp theApp;
 
 namespace {
 
+using test_support::ScratchDir;
 using win32_test::RealMenuDump;
 using win32_test::ScriptedDialogsHost;
-using win32_test::TempFolder;
+using win32_test::kMenuBar;
+using win32_test::MenuBarWithOstrel;
 
 const char* const kFile = "ITEM Alpha\r\nCOMMENT first\r\nFUNCTION MESSAGE_BOX\r\n"
                           "SEPARATOR\r\n"
@@ -39,24 +42,6 @@ popup "Colours" {
 item 48003 "Zoom" red
 )";
 
-const char* const kMenuPopup = R"(popup "&Menu" {
-  item 32769 "&Load..." none
-  item 32772 "&Remove" none
-  item 57664 "&About..." none
-}
-)";
-
-std::string Indented(const std::string& text)
-{
-    std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\n', at) + 1;
-        out += "  " + text.substr(at, end - at);
-        at = end;
-    }
-    return out;
-}
-
 class Win32Program : public win32_test::ProgramTest {
 protected:
     Win32Program() : ProgramTest(m_host) {}
@@ -69,7 +54,7 @@ protected:
     }
 
     ScriptedDialogsHost m_host;
-    TempFolder m_folder;
+    ScratchDir m_folder;
 };
 
 // ---- [SECTION] the menu bar
@@ -88,11 +73,11 @@ TEST_F(Win32Program, AfterALoadTheRealMenuBarHoldsTheTreeAsOstrel)
                   {[&] { removed = RealMenuDump(real::MenuBar(Main())); }},
               }),
               0);
-    EXPECT_EQ(started, kMenuPopup);
-    const std::string withTree = std::string(kMenuPopup) + "popup \"Ostrel\" {\n" + Indented(kTree) + "}\n";
+    EXPECT_EQ(started, kMenuBar);
+    const std::string withTree = MenuBarWithOstrel(kTree);
     EXPECT_EQ(loaded, withTree);
     EXPECT_EQ(reloaded, withTree) << "loading again leaves one \"Ostrel\"";
-    EXPECT_EQ(removed, kMenuPopup);
+    EXPECT_EQ(removed, kMenuBar);
     EXPECT_EQ(m_host.fileDialogs.size(), 2u);
     EXPECT_TRUE(m_host.messageBoxes.empty());
 }

@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <random>
-#include <stdexcept>
 #include <utility>
 
 namespace win32_test {
@@ -142,17 +139,33 @@ int ProgramTest::Run(std::vector<Steps> parts) const
     return AfxWinMain();
 }
 
-real::Handle DialogOver(real::Handle owner)
+std::string MenuBarWithOstrel(const std::string& entries)
+{
+    std::string bar = std::string(kMenuBar) + "popup \"Ostrel\" {\n";
+    for (std::size_t at = 0; at < entries.size();) {
+        const std::size_t end = entries.find('\n', at) + 1;
+        bar += "  " + entries.substr(at, end - at);
+        at = end;
+    }
+    return bar + "}\n";
+}
+
+real::Handle OnlyDialog(const std::function<bool(real::Handle dialog)>& which)
 {
     real::Handle found = 0;
     for (const real::Handle dialog : real::ShownWindows("#32770")) {
-        if (real::Owner(dialog) != owner)
+        if (!which(dialog))
             continue;
         if (found)
             return 0;
         found = dialog;
     }
     return found;
+}
+
+real::Handle DialogOver(real::Handle owner)
+{
+    return OnlyDialog([owner](real::Handle dialog) { return real::Owner(dialog) == owner; });
 }
 
 real::Control ControlWithId(const std::vector<real::Control>& controls, int id)
@@ -177,29 +190,6 @@ int ScriptedDialogsHost::MessageBox(const platform::MessageBoxRequest& request)
 {
     messageBoxes.push_back(request);
     return IDOK;
-}
-
-TempFolder::TempFolder()
-{
-    std::random_device random;
-    m_path = std::filesystem::temp_directory_path() / ("ostrel-win32-test-" + std::to_string(random()));
-    std::filesystem::create_directories(m_path);
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code error;
-    std::filesystem::remove_all(m_path, error);
-}
-
-std::string TempFolder::Write(const std::string& name, std::string_view bytes) const
-{
-    const std::filesystem::path file = m_path / name;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
-    return file.string();
 }
 
 LRESULT LoggingDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

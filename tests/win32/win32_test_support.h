@@ -9,13 +9,21 @@
 #include <gtest/gtest.h>
 
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace win32_test {
+
+// The program's menu bar as its resources make it, in the tests' menu notation.
+inline const char* const kMenuBar = R"(popup "&Menu" {
+  item 32769 "&Load..." none
+  item 32772 "&Remove" none
+  item 57664 "&About..." none
+}
+)";
+// kMenuBar with a popup "Ostrel" after it holding the entries, given in that notation.
+std::string MenuBarWithOstrel(const std::string& entries);
 
 // Installs the host and the program's resources for each test.
 class HostTest : public ::testing::Test {
@@ -64,25 +72,13 @@ private:
     platform::win32::Win32Host& m_programHost;
 };
 
-// The one dialog (class "#32770") shown over the owner: a message box, a common dialog, the
-// about box; 0 when there is none, or more than one.
+// The one shown dialog (class "#32770": a message box, a common dialog, the about box) that
+// `which` picks; 0 when there is none, or more than one.
+real::Handle OnlyDialog(const std::function<bool(real::Handle dialog)>& which);
+// The one dialog shown over the owner.
 real::Handle DialogOver(real::Handle owner);
 // The control with the id among the controls; a control without handle when there is none.
 real::Control ControlWithId(const std::vector<real::Control>& controls, int id);
-
-// A folder of its own under the temporary folder, with everything in it removed at the end.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    // Writes the bytes as the file `name` in the folder; its full path.
-    std::string Write(const std::string& name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A dialog of any template that logs every message the host delivers to it.
 class LoggingDialog : public CDialog {
