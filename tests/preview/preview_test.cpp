@@ -356,8 +356,7 @@ TEST_F(PreviewWatch, TheTitleNamesTheFileShownAlsoAfterLoad)
             {"the first file is named", [&] { return title() == "menu.dat - OstrelDemo"; },
              [&] {
                  qt_test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
-                     dialog->selectFile(QString::fromStdString(other.string()));
-                     static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own checks the name
+                     qt_test::TypeFileName(dialog, QString::fromStdString(other.string()));
                  });
                  SendMessageA(Dialog(), WM_COMMAND, ID_MENU_LOAD, 0);
              }},

@@ -124,8 +124,7 @@ TEST_F(FileDialogTest, FiltersSuffixAndThePatternAsInitialNameComeFromTheRequest
         for (const QString& selected : dialog->selectedFiles())
             EXPECT_FALSE(selected.endsWith(QStringLiteral("*.dat")));
         dialog->setDirectory(m_dir.path());
-        dialog->selectFile(existing);
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own accept checks the name
+        qt_test::TypeFileName(dialog, existing);
     });
     ASSERT_TRUE(qt_test::Host().FileDialog(request));
     EXPECT_EQ(request.chosenPath, existing.toStdString());
@@ -138,13 +137,12 @@ TEST_F(FileDialogTest, OpenModeRefusesAFileThatDoesNotExist)
     QString warning;
     qt_test::WhenModal<QFileDialog>([&](QFileDialog* dialog) {
         dialog->setDirectory(m_dir.path());
-        dialog->selectFile(QDir(m_dir.path()).absoluteFilePath("missing.dat"));
         // Qt says so in a box of its own, over the file dialog.
         qt_test::WhenModal<QMessageBox>([&](QMessageBox* box) {
             warning = box->text();
             box->accept();
         });
-        static_cast<QDialog*>(dialog)->accept();
+        qt_test::TypeFileName(dialog, QDir(m_dir.path()).absoluteFilePath("missing.dat"));
         stayedOpen = dialog->isVisible();
         dialog->reject();
     });

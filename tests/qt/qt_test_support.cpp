@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -142,6 +143,14 @@ void WhenModalWidget(std::function<bool(QWidget*)> isIt, std::function<void(QWid
         }
     });
     poll->start(10);
+}
+
+void TypeFileName(QFileDialog* dialog, const QString& path)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr) << "no name box: not Qt's own file dialog";
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own, protected there
 }
 
 // ---- [SECTION] menus

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QTimer>
@@ -66,6 +67,11 @@ bool Activate(QWidget* window);
 
 // Processes events until `done` holds or `ms` pass; returns `done()`.
 bool WaitFor(const std::function<bool()>& done, int ms = 5000);
+
+// Types `path` into a Qt file dialog's name box and presses Open, as a person would: the dialog
+// still checks it (a missing file gets its box). QFileDialog::selectFile leaves the box alone
+// while it has the focus, so a choice made with it depended on when the dialog took the focus.
+void TypeFileName(QFileDialog* dialog, const QString& path);
 
 // Runs `act` on the first active modal widget of type T once it is open (polling); a widget
 // that does not appear within 10 s fails the test. `act` must close it.
