@@ -58,7 +58,8 @@ QRect ActionRect(QWidget* owner, QAction* action)
     return rect.translated(owner->mapToGlobal(QPoint(0, 0)));
 }
 
-// "&Load...\tCtrl+L": what is read is "Load...", the shortcut is what follows the tab.
+} // namespace
+
 QString ReadName(const QString& text)
 {
     const QString shown = text.section(u'\t', 0, 0);
@@ -73,6 +74,8 @@ QString ReadName(const QString& text)
     }
     return name;
 }
+
+namespace {
 
 class MenuEntryAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
@@ -283,8 +286,7 @@ void SendFocusLeftToAtSpi(QAccessibleInterface* iface)
     bus.send(signal);
 }
 
-// What a screen reader says of a menu as it opens, before its first entry: its name, which Qt
-// leaves empty. Back from a submenu (Left or Escape) the focus is on its entry again, but Qt says
+// What a screen reader says of a menu as it opens, before its first entry: its name. Back from a submenu (Left or Escape) the focus is on its entry again, but Qt says
 // nothing, so a screen reader fell silent there; this tells it.
 class MenuNews final : public QObject {
 public:
@@ -293,42 +295,39 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
-            if (auto* menu = dynamic_cast<ModelMenu*>(watched))
-                Announce(menu);
-        } else if (event->type() == QEvent::Hide && QAccessible::isActive()) {
-            if (auto* submenu = dynamic_cast<ModelMenu*>(watched))
-                AnnounceEntryOf(submenu);
-        }
+        // Asked only for a model menu: isActive() sets Qt's bridge up, which sends events itself.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        auto* menu = dynamic_cast<ModelMenu*>(watched);
+        if (!menu || !QAccessible::isActive())
+            return false;
+        if (type == QEvent::Show)
+            Announce(menu);
+        else
+            AnnounceEntryOf(menu);
         return false;
     }
 
 private:
     static void Announce(ModelMenu* menu)
     {
-        // Windows calls the system menu "System"; the others go by the entry that opens them.
-        const QString name = menu->Delivery() == MenuDelivery::PostSysCommand ? QStringLiteral("System")
-                                                                                : ReadName(menu->title());
-        if (menu->accessibleName() != name)
-            menu->setAccessibleName(name);
         // A screen reader names a popup only when the focus is on the popup itself, and says
         // nothing of Qt's PopupMenuStart; the focus goes on to an entry when one is highlighted.
-        if (QAccessible::isActive()) {
-            QAccessibleEvent focus(menu, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-            // Orca drops a focus event when a newer one from another object has come in, and Qt
-            // tells the focus only as it arrives: of a menu opened by keys Orca heard the entry
-            // alone. Told last that the menu has let the focus go, it speaks the menu and then
-            // the entry. The keys highlight that entry within this same event, after the menu
-            // took the focus.
-            QMetaObject::invokeMethod(
-                menu,
-                [menu] {
-                    if (menu->isVisible() && menu->activeAction())
-                        SendFocusLeftToAtSpi(QAccessible::queryAccessibleInterface(menu));
-                },
-                Qt::QueuedConnection);
-        }
+        QAccessibleEvent focus(menu, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+        // Orca drops a focus event when a newer one from another object has come in, and Qt
+        // tells the focus only as it arrives: of a menu opened by keys Orca heard the entry
+        // alone. Told last that the menu has let the focus go, it speaks the menu and then
+        // the entry. The keys highlight that entry within this same event, after the menu
+        // took the focus.
+        QMetaObject::invokeMethod(
+            menu,
+            [menu] {
+                if (menu->isVisible() && menu->activeAction())
+                    SendFocusLeftToAtSpi(QAccessible::queryAccessibleInterface(menu));
+            },
+            Qt::QueuedConnection);
     }
 
     static void AnnounceEntryOf(QMenu* submenu)

@@ -1,6 +1,7 @@
 #include "platform/qt/model_menu_p.h"
 
 #include "platform/menu.h"
+#include "platform/qt/accessibility_p.h"
 #include "platform/qt/convert_p.h"
 #include "platform/window_menu.h"
 
@@ -149,6 +150,9 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
     : QMenu(parent), m_menu(menu), m_owner(owner), m_delivery(delivery)
 {
     setStyle(MenuStyle());
+    // Windows calls the system menu "System"; the others go by the entry that opens them.
+    if (delivery == MenuDelivery::PostSysCommand)
+        setAccessibleName(QStringLiteral("System"));
     // Submenus of a menu that no other menu opened go the way the text reads first.
     m_opensLeft = isRightToLeft();
     connect(this, &QMenu::aboutToShow, this, [this] {
@@ -179,6 +183,12 @@ void ModelMenu::Rebuild()
         AddEntry(position);
 }
 
+void ModelMenu::SetTitle(const QString& text)
+{
+    setTitle(text);
+    setAccessibleName(ReadName(text));
+}
+
 void ModelMenu::AddEntry(int position)
 {
     std::optional<MenuEntry> entry = ReadMenuEntry(m_menu, position);
@@ -190,7 +200,7 @@ void ModelMenu::AddEntry(int position)
     }
     if (entry->IsPopup()) {
         auto* sub = new ModelMenu(entry->popup, m_owner, m_delivery, this);
-        sub->setTitle(FromBytes(entry->text));
+        sub->SetTitle(FromBytes(entry->text));
         QAction* action = addMenu(sub);
         action->setEnabled(entry->IsEnabled());
         if (entry->uncheckedBitmap || entry->checkedBitmap)
@@ -355,7 +365,7 @@ void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner)
             bar->addSeparator();
         } else if (entry->IsPopup()) {
             auto* sub = new ModelMenu(entry->popup, owner, MenuDelivery::PostCommand, bar);
-            sub->setTitle(FromBytes(entry->text));
+            sub->SetTitle(FromBytes(entry->text));
             bar->addMenu(sub)->setEnabled(entry->IsEnabled());
         } else {
             auto* action = new QAction(FromBytes(entry->text), bar);

@@ -28,6 +28,8 @@ public:
     ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent);
 
     MenuHandle Handle() const { return m_menu; }
+    // The title it shows, and the name a screen reader reads for it before it ever opens.
+    void SetTitle(const QString& text);
     MenuDelivery Delivery() const { return m_delivery; }
     // Replaces the entries with the model's current ones; a handle that is no longer a live
     // menu leaves the menu empty.

@@ -208,6 +208,17 @@ TEST_F(AccessibilityTest, MenuBarEntriesOpeningPopupsSaySoAndOthersMenusKeepQtsO
         EXPECT_EQ(iface->child(0)->text(QAccessible::Name), QStringLiteral("Menu"));
         EXPECT_TRUE(iface->child(0)->state().hasPopup);
         EXPECT_TRUE(iface->child(0)->state().collapsed);
+        // Named before it ever opens, and so is the submenu inside it, for a screen reader
+        // that walks the tree.
+        QAccessibleInterface* popup = iface->child(0)->child(0);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->text(QAccessible::Name), QStringLiteral("Menu"));
+        auto* shownPopup = qobject_cast<QMenu*>(popup->object());
+        ASSERT_NE(shownPopup, nullptr);
+        shownPopup->aboutToShow(); // builds its entries, as opening it does
+        ASSERT_NE(EntryOf(shownPopup, 3), nullptr);
+        ASSERT_NE(EntryOf(shownPopup, 3)->child(0), nullptr);
+        EXPECT_EQ(EntryOf(shownPopup, 3)->child(0)->text(QAccessible::Name), QStringLiteral("Deeper"));
         EXPECT_EQ(iface->child(1)->text(QAccessible::Name), QStringLiteral("Direct"));
         EXPECT_FALSE(iface->child(1)->state().hasPopup);
 
