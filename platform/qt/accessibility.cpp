@@ -210,8 +210,9 @@ public:
 private:
     QMenu* OpenMenu() const
     {
-        for (ModelMenu* menu : widget()->findChildren<ModelMenu*>(Qt::FindDirectChildrenOnly))
-            if (menu->isVisible())
+        // ModelMenu has no meta-object of its own, so it is found among the QMenus.
+        for (QMenu* menu : widget()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+            if (menu->isVisible() && dynamic_cast<ModelMenu*>(menu))
                 return menu;
         return nullptr;
     }

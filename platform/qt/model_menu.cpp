@@ -52,8 +52,12 @@ void ApplyEntry(QAction* action, const MenuEntry& entry)
 
 void DropOldMenus(QWidget* parent)
 {
-    // Later, not now: the caller may be inside a signal of one of them.
-    for (ModelMenu* menu : parent->findChildren<ModelMenu*>(Qt::FindDirectChildrenOnly)) {
+    // Later, not now: the caller may be inside a signal of one of them. ModelMenu has no
+    // meta-object of its own, so it is found among the QMenus.
+    for (QMenu* child : parent->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+        auto* menu = dynamic_cast<ModelMenu*>(child);
+        if (!menu)
+            continue;
         menu->setParent(nullptr);
         menu->deleteLater();
     }
