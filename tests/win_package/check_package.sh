@@ -57,6 +57,9 @@ resources)
 installer)
   setup=$1
   [ -n "${WINEPREFIX:-}" ] && [ -n "${DISPLAY:-}" ] || fail "run me inside wine_run.sh --script"
+  # Wine would mirror the Start-menu entry into this machine's own desktop menu, outside the
+  # prefix and behind the uninstaller's back.
+  export WINEDLLOVERRIDES=winemenubuilder.exe=d
   rm -rf "$WINEPREFIX"
   wine wineboot --init >/dev/null 2>&1 </dev/null
   # No window manager on the test's X server: Wine places and frames the windows itself.
