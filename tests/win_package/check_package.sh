@@ -2,8 +2,8 @@
 # The Windows packages, checked from outside.
 #   check_package.sh build CPACK BUILD_DIR OUT_DIR     makes the zip and the installer
 #   check_package.sh zip ZIP EXPECTED_LIST             the zip holds exactly the listed files
-#   check_package.sh resources OBJDUMP ZIP VERSION     its .exe is stripped and carries its
-#                                                      icon, version and manifest
+#   check_package.sh resources OBJDUMP STRINGS ZIP VERSION   its .exe is stripped and
+#                                                      carries its icon, version and manifest
 #   check_package.sh installer SETUP.exe               (inside wine_run.sh --script, whose
 #       prefix this makes afresh) installs silently, starts the program from its Start-menu
 #       entry, installs again over it, uninstalls, and finds the prefix as it was before
@@ -34,7 +34,7 @@ zip)
   echo "check_package.sh: $zip holds the $(wc -l <"$work/listed") files of $expected"
   ;;
 resources)
-  objdump=$1 zip=$2 version=$3
+  objdump=$1 strings=$2 zip=$3 version=$4
   exe=$(unpacked_exe "$zip")
   [ -n "$exe" ] || fail "$zip holds no ostrel-demo.exe"
   "$objdump" -h "$exe" | grep -q '\.debug_' && fail "the packed .exe is not stripped"
@@ -45,7 +45,7 @@ resources)
           sed -E 's/.*ID: 0x0*([0-9a-f]+).*/\1/' | tr '\n' ' ')
   [ "$types" = "3 e 10 18 " ] || fail "the resource types are ($types), not icons, icon group, version and manifest (3 e 10 18)"
   # Texts of the version resource are UTF-16.
-  strings -el -n 3 "$exe" >"$work/wide"
+  "$strings" -el -n 3 "$exe" >"$work/wide"
   for text in ProductName OstrelDemo ProductVersion "$version" FileDescription; do
     grep -qx "$text" "$work/wide" || fail "the version resource has no \"$text\""
   done
