@@ -34,7 +34,7 @@ zip)
   echo "check_package.sh: $zip holds the $(wc -l <"$work/listed") files of $expected"
   ;;
 resources)
-  objdump=$1 strings=$2 zip=$3 version=$4
+  objdump=$1 strings=$2 zip=$(realpath "$3") version=$4
   exe=$(unpacked_exe "$zip")
   [ -n "$exe" ] || fail "$zip holds no ostrel-demo.exe"
   "$objdump" -h "$exe" | grep -q '\.debug_' && fail "the packed .exe is not stripped"
