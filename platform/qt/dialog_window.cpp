@@ -253,6 +253,7 @@ void DialogWindow::ShowSystemMenu()
         delete m_systemMenu;
         m_systemMenu = new ModelMenu(menu, m_window, MenuDelivery::PostSysCommand, this);
     }
+    m_systemMenu->Fill(); // before Qt measures it to place it
     m_systemMenu->popup(mapToGlobal(QPoint(0, 0)));
     // Only the keyboard opens it here.
     m_systemMenu->HighlightFirstEntry();

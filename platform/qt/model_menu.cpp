@@ -32,8 +32,10 @@ void Deliver(HWND owner, MenuDelivery delivery, UINT command)
         PostMenuChoice(owner, MenuChoice::SysCommand, command);
 }
 
-// Marks and state shared by menu and menu-bar entries; the text is the action's from its
-// construction. A tab in the text is left in: Qt menus show what follows it in the shortcut
+// The text an entry shows, set here for every kind of entry: menu, menu-bar and popup entries.
+void SetEntryText(QAction* action, const QString& text) { action->setText(text); }
+
+// Marks and state shared by menu and menu-bar entries; the text is set apart. A tab in the text is left in: Qt menus show what follows it in the shortcut
 // column, as Windows does. The command is remembered on the action itself, since the model may
 // change before the action fires.
 void ApplyEntry(QAction* action, const MenuEntry& entry)
@@ -146,6 +148,15 @@ TitlePlace PlaceByTitle(const QRect& title, const QRect& screen, QSize extent, b
     return {QRect(x, screen.top(), extent.width(), above), true};
 }
 
+// Its title's rectangle (global) while it opens or is open from the menu bar.
+std::optional<QRect> BarTitle(const QMenu* menu)
+{
+    auto* bar = qobject_cast<QMenuBar*>(menu->parentWidget());
+    if (!bar || bar->activeAction() != menu->menuAction())
+        return std::nullopt;
+    return bar->actionGeometry(menu->menuAction()).translated(bar->mapToGlobal(QPoint(0, 0)));
+}
+
 } // namespace
 
 // ---- [SECTION] ModelMenu
@@ -159,13 +170,18 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
         setAccessibleName(QStringLiteral("System"));
     // Submenus of a menu that no other menu opened go the way the text reads first.
     m_opensLeft = isRightToLeft();
+    // Highlighting its entry comes before Qt measures it, by mouse or keys, from the bar or a
+    // parent menu; a menu opened at a point is filled as it is about to show.
+    connect(menuAction(), &QAction::hovered, this, &ModelMenu::Fill);
     connect(this, &QMenu::aboutToShow, this, [this] {
-        Rebuild();
-        // Known before Qt places it: Qt sets a menu up to scroll only when it is taller than
-        // the screen (see sizeHint).
-        if (const std::optional<QRect> title = BarTitle()) {
-            const QRect screen = AvailableGeometry(parentWidget());
-            m_heldBesideTitle = PlaceByTitle(*title, screen, QMenu::sizeHint(), isRightToLeft()).shortened;
+        Fill();
+        // Qt places a bar popup by its title where it fits there whole; one that fits on
+        // neither side stands where the program's rule puts it, cut to the room and scrolling.
+        if (const std::optional<QRect> title = BarTitle(this)) {
+            const TitlePlace place = PlaceByTitle(*title, AvailableGeometry(parentWidget()), QMenu::sizeHint(),
+                                                  isRightToLeft());
+            if (place.shortened)
+                m_heldBesideTitle = place.rect;
         }
     });
     // One connection for all entries, not one an entry: thousands of them cost when the menu
@@ -177,8 +193,15 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
         });
 }
 
+void ModelMenu::Fill()
+{
+    if (m_filledFrom != MenuRevision(m_menu))
+        Rebuild();
+}
+
 void ModelMenu::Rebuild()
 {
+    m_filledFrom = MenuRevision(m_menu);
     setDefaultAction(nullptr);
     clear();
     DropOldMenus(this);
@@ -189,7 +212,7 @@ void ModelMenu::Rebuild()
 
 void ModelMenu::SetTitle(const QString& text)
 {
-    setTitle(text);
+    SetEntryText(menuAction(), text);
     setAccessibleName(ReadName(text));
 }
 
@@ -215,7 +238,8 @@ void ModelMenu::AddEntry(int position)
     }
     // Made whole before it joins the menu: each change after that is an event to the menu,
     // which counts in a popup of thousands of entries.
-    auto* action = new QAction(FromBytes(entry->text), this);
+    auto* action = new QAction(this);
+    SetEntryText(action, FromBytes(entry->text));
     ApplyEntry(action, *entry);
     addAction(action);
     // Qt's style shows the default entry in bold, as Windows does.
@@ -248,41 +272,14 @@ void ModelMenu::showEvent(QShowEvent* event)
 {
     QMenu::showEvent(event);
     PlaceBesideParent();
-    PlaceBesideTitle();
-}
-
-void ModelMenu::hideEvent(QHideEvent* event)
-{
-    m_heldBesideTitle = false;
-    QMenu::hideEvent(event);
-}
-
-std::optional<QRect> ModelMenu::BarTitle() const
-{
-    auto* bar = qobject_cast<QMenuBar*>(parentWidget());
-    if (!bar || bar->activeAction() != menuAction())
-        return std::nullopt;
-    return bar->actionGeometry(menuAction()).translated(bar->mapToGlobal(QPoint(0, 0)));
-}
-
-void ModelMenu::PlaceBesideTitle()
-{
-    // Qt places a menu-bar popup by the size its entries had before they were built, so the
-    // same popup opened to the right of its title by the keyboard and under it by the mouse;
-    // and with no room below it moved up over the title.
-    const std::optional<QRect> title = BarTitle();
-    if (!title)
-        return;
-    const QRect screen = AvailableGeometry(parentWidget());
-    if (screen.isEmpty())
-        return;
-    // Whether it is held shortened was settled as it was about to show.
-    setGeometry(PlaceByTitle(*title, screen, QSize(width(), QMenu::sizeHint().height()), isRightToLeft()).rect);
+    if (m_heldBesideTitle)
+        setGeometry(*m_heldBesideTitle);
 }
 
 void ModelMenu::PlaceBesideParent()
 {
-    // Only a submenu its parent entry opened; Qt placed it before its entries were built.
+    // Only a submenu its parent entry opened. Qt puts every submenu on the side the text reads
+    // first where it fits, and level with its entry only when it fits whole below it.
     auto* parent = dynamic_cast<ModelMenu*>(parentWidget());
     if (!parent || !parent->isVisible() || parent->activeAction() != menuAction())
         return;
@@ -316,6 +313,12 @@ void ModelMenu::PlaceBesideParent()
 
     m_opensLeft = goLeft;
     move(x, y);
+}
+
+void ModelMenu::hideEvent(QHideEvent* event)
+{
+    m_heldBesideTitle.reset();
+    QMenu::hideEvent(event);
 }
 
 void ModelMenu::wheelEvent(QWheelEvent* event)
@@ -372,7 +375,8 @@ void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner)
             sub->SetTitle(FromBytes(entry->text));
             bar->addMenu(sub)->setEnabled(entry->IsEnabled());
         } else {
-            auto* action = new QAction(FromBytes(entry->text), bar);
+            auto* action = new QAction(bar);
+            SetEntryText(action, FromBytes(entry->text));
             ApplyEntry(action, *entry);
             const UINT command = entry->command;
             QObject::connect(action, &QAction::triggered, action,

@@ -374,6 +374,7 @@ TEST_F(ScaleTest, AMenuBarPopupStandsInItsTitlesColumnByKeysAndMouseAlikeAndNeve
          Side::Below, true},
         {__LINE__, "taller than the screen", 1000, 0.45, Side::Below, true},
         {__LINE__, "low on the screen: more room above", screenHeight * 4 / 5 / entry, 0.7, Side::Above, true},
+        {__LINE__, "low on the screen: fits above whole", screenHeight * 2 / 5 / entry, 0.7, Side::Above, false},
     };
     for (const PlaceCase& c : cases) {
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
