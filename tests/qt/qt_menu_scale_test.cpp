@@ -106,6 +106,9 @@ UINT WithPopup(Opened how, MenuHandle popup, const std::function<void(QMenu*)>& 
     }
     UINT tracked = 0;
     window.onShown = [&] {
+        // A desktop knows where its pointer is before any menu opens; an offscreen test does
+        // not until a mouse event arrives, and till then Qt 6.8's menus took no notice of moves.
+        QTest::mouseMove(window.Window()->windowHandle(), QPoint(1, 1));
         if (how == Opened::Tracked) {
             WhenPopup([&](QMenu* menu) {
                 act(menu);
