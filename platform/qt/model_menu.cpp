@@ -3,6 +3,7 @@
 #include "platform/menu.h"
 #include "platform/qt/accessibility_p.h"
 #include "platform/qt/convert_p.h"
+#include "platform/qt/qt_workarounds_p.h"
 #include "platform/window_menu.h"
 
 #include <QApplication>
@@ -65,9 +66,6 @@ void DropOldMenus(QWidget* parent)
     }
 }
 
-// A frame this wide from the screen's edges makes Qt count any menu as tall as the screen.
-constexpr int kFrameOfAScreenTallMenu = 1 << 20;
-
 // Menus as Windows has them. Taller than the screen they scroll, with arrows at both ends; Qt's
 // default lays them out in columns that run off the screen. The bar title the keyboard is on
 // (Alt alone, F10, Escape from its popup) shows highlighted; Fusion marks one only while its
@@ -86,11 +84,9 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        // Qt grows a scrolling menu shorter than the screen upwards as it scrolls down, which
-        // would put a popup held beside its title over the title.
         if (metric == PM_MenuDesktopFrameWidth)
             if (auto* menu = dynamic_cast<const ModelMenu*>(widget); menu && menu->HeldBesideTitle())
-                return kFrameOfAScreenTallMenu;
+                return workarounds::DesktopFrameWidthOfACutPopup();
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
@@ -249,13 +245,10 @@ void ModelMenu::AddEntry(int position)
 
 QSize ModelMenu::sizeHint() const
 {
-    QSize hint = QMenu::sizeHint();
-    // Taller than the screen while Qt places it, so that Qt sets it up to scroll; it then
-    // stands beside its title, cut to the room there.
+    // While Qt places one that is to stand cut beside its title, so that it scrolls there.
     if (m_heldBesideTitle && !isVisible())
-        if (const QScreen* at = screen())
-            hint.setHeight(std::max(hint.height(), at->virtualGeometry().height() + 1));
-    return hint;
+        return workarounds::SizeHintThatScrolls(this, QMenu::sizeHint());
+    return QMenu::sizeHint();
 }
 
 void ModelMenu::HighlightFirstEntry()
@@ -323,8 +316,7 @@ void ModelMenu::hideEvent(QHideEvent* event)
 
 void ModelMenu::wheelEvent(QWheelEvent* event)
 {
-    // A notch moves as many entries as the desktop's wheel setting says; Qt's menu moves one
-    // an event. Small steps (touchpads) add up to a notch; what is left over goes when the
+    // A notch moves as many entries as the desktop's wheel setting says. Small steps (touchpads) add up to a notch; what is left over goes when the
     // wheel turns back. Never more steps than entries, whatever the event claims.
     const int delta = event->angleDelta().y();
     if (delta == 0 || (m_wheelDelta != 0 && (delta > 0) != (m_wheelDelta > 0)))
@@ -333,9 +325,8 @@ void ModelMenu::wheelEvent(QWheelEvent* event)
     const qint64 lines = std::max(1, QApplication::wheelScrollLines());
     const qint64 steps = total * lines / 120;
     m_wheelDelta = static_cast<int>(total - steps * 120 / lines);
-    const qint64 count = std::min<qint64>(std::abs(steps), actions().size());
-    for (qint64 i = 0; i < count; ++i)
-        QMenu::wheelEvent(event);
+    workarounds::ScrollByEntries(event, std::min<qint64>(std::abs(steps), actions().size()),
+                                 [this](QWheelEvent* each) { QMenu::wheelEvent(each); });
     event->accept();
 }
 
