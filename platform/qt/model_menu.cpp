@@ -176,8 +176,12 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
         if (const std::optional<QRect> title = BarTitle(this)) {
             const TitlePlace place = PlaceByTitle(*title, AvailableGeometry(parentWidget()), QMenu::sizeHint(),
                                                   isRightToLeft());
-            if (place.shortened)
+            if (place.shortened) {
                 m_heldBesideTitle = place.rect;
+                // Qt then makes it this high itself: made so after it shows, a popup of
+                // thousands of entries is laid out twice.
+                setMaximumHeight(place.rect.height());
+            }
         }
     });
     // One connection for all entries, not one an entry: thousands of them cost when the menu
@@ -266,7 +270,7 @@ void ModelMenu::showEvent(QShowEvent* event)
     QMenu::showEvent(event);
     PlaceBesideParent();
     if (m_heldBesideTitle)
-        setGeometry(*m_heldBesideTitle);
+        move(m_heldBesideTitle->topLeft());
 }
 
 void ModelMenu::PlaceBesideParent()
@@ -310,6 +314,8 @@ void ModelMenu::PlaceBesideParent()
 
 void ModelMenu::hideEvent(QHideEvent* event)
 {
+    if (m_heldBesideTitle)
+        setMaximumHeight(QWIDGETSIZE_MAX);
     m_heldBesideTitle.reset();
     QMenu::hideEvent(event);
 }
