@@ -144,6 +144,19 @@ TitlePlace PlaceByTitle(const QRect& title, const QRect& screen, QSize extent, b
     return {QRect(x, screen.top(), extent.width(), above), true};
 }
 
+// Where a menu-bar popup may stand. A Wayland client is not told where its window is (it reads
+// as standing at the screen's origin) and Qt has no documented way to ask the compositor to keep
+// a popup off its title: there only the part of the window below the bar is sure to be on the
+// screen, and a popup cut to more would be slid up over its title by the compositor.
+QRect RoomForBarPopup(const QWidget* bar)
+{
+    const QRect screen = AvailableGeometry(bar);
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return screen;
+    const QWidget* window = bar->window();
+    return QRect(screen.left(), window->mapToGlobal(QPoint(0, 0)).y(), screen.width(), window->height());
+}
+
 // Its title's rectangle (global) while it opens or is open from the menu bar.
 std::optional<QRect> BarTitle(const QMenu* menu)
 {
@@ -174,7 +187,7 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
         // Qt places a bar popup by its title where it fits there whole; one that fits on
         // neither side stands where the program's rule puts it, cut to the room and scrolling.
         if (const std::optional<QRect> title = BarTitle(this)) {
-            const TitlePlace place = PlaceByTitle(*title, AvailableGeometry(parentWidget()), QMenu::sizeHint(),
+            const TitlePlace place = PlaceByTitle(*title, RoomForBarPopup(parentWidget()), QMenu::sizeHint(),
                                                   isRightToLeft());
             if (place.shortened) {
                 m_heldBesideTitle = place.rect;
