@@ -36,9 +36,9 @@ void Deliver(HWND owner, MenuDelivery delivery, UINT command)
 // The text an entry shows, set here for every kind of entry: menu, menu-bar and popup entries.
 void SetEntryText(QAction* action, const QString& text) { action->setText(text); }
 
-// Marks and state shared by menu and menu-bar entries; the text is set apart. A tab in the text is left in: Qt menus show what follows it in the shortcut
-// column, as Windows does. The command is remembered on the action itself, since the model may
-// change before the action fires.
+// Marks and state shared by menu and menu-bar entries; the text is set apart. A tab in the text
+// is left in: Qt menus show what follows it in the shortcut column, as Windows does. The command
+// is remembered on the action itself, since the model may change before the action fires.
 void ApplyEntry(QAction* action, const MenuEntry& entry)
 {
     action->setEnabled(entry.IsEnabled());
@@ -286,10 +286,18 @@ void ModelMenu::showEvent(QShowEvent* event)
         move(m_heldBesideTitle->topLeft());
 }
 
+void ModelMenu::hideEvent(QHideEvent* event)
+{
+    if (m_heldBesideTitle)
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    m_heldBesideTitle.reset();
+    QMenu::hideEvent(event);
+}
+
 void ModelMenu::PlaceBesideParent()
 {
     // Only a submenu its parent entry opened. Qt puts every submenu on the side the text reads
-    // first where it fits, and level with its entry only when it fits whole below it.
+    // first where it fits; Windows keeps to the side the chain went.
     auto* parent = dynamic_cast<ModelMenu*>(parentWidget());
     if (!parent || !parent->isVisible() || parent->activeAction() != menuAction())
         return;
@@ -325,18 +333,11 @@ void ModelMenu::PlaceBesideParent()
     move(x, y);
 }
 
-void ModelMenu::hideEvent(QHideEvent* event)
-{
-    if (m_heldBesideTitle)
-        setMaximumHeight(QWIDGETSIZE_MAX);
-    m_heldBesideTitle.reset();
-    QMenu::hideEvent(event);
-}
-
 void ModelMenu::wheelEvent(QWheelEvent* event)
 {
-    // A notch moves as many entries as the desktop's wheel setting says. Small steps (touchpads) add up to a notch; what is left over goes when the
-    // wheel turns back. Never more steps than entries, whatever the event claims.
+    // A notch moves as many entries as the desktop's wheel setting says. Small steps (touchpads)
+    // add up to a notch; what is left over goes when the wheel turns back. Never more steps than
+    // entries, whatever the event claims.
     const int delta = event->angleDelta().y();
     if (delta == 0 || (m_wheelDelta != 0 && (delta > 0) != (m_wheelDelta > 0)))
         m_wheelDelta = 0;

@@ -23,8 +23,8 @@ enum class MenuDelivery {
 // opened otherwise, as it is about to show), before Qt measures and places it, and keeps its
 // entries until the model's menu changes; its nested popups cost a QMenu each but no content
 // until they are reached themselves. Taller than the room it has, it scrolls (wheel, arrows at
-// both ends, arrow keys, Home and End); a menu-bar popup opens in its title's column, never
-// over the title.
+// both ends, arrow keys, Home and End); a submenu opens beside its parent where it fits on the
+// screen; a menu-bar popup opens in its title's column, never over the title.
 class ModelMenu final : public QMenu {
 public:
     ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent);
