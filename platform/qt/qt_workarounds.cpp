@@ -63,9 +63,12 @@ void HideFontEffects(QFontDialog& dialog)
 // focus moves, so a QAccessibleStateChangeEvent would reach no screen reader. This sends the
 // signal it leaves out on the bridge's own connection (Qt names it "a11y"), for the object's path
 // there, so that it comes from the same application.
-// Checked on Qt 6.4.2 and 6.8.2: VERSIONS
-// Without it: no offscreen test can show it (it is what Orca hears); Orca on both Qts said, for
-// Alt+M, "Menu" "Load..." with it and "Load..." alone without.
+// Checked on Qt 6.4.2 and 6.8.2: both bridges send the same pair and this signal goes out alike,
+// so there is no guard. With Debian 12's Orca (43) it is what names the menu: Alt+M gives "Menu
+// popup menu." "Load..." with it, "Load..." alone without. Debian 13's Orca (48) drops it, as it
+// drops Qt's own focus events for the popup, as "multiple instances in short time": "expanded"
+// "Load..." either way.
+// Without it: no offscreen test can show it; the words above are what Orca said.
 void SendFocusLeft(QAccessibleInterface* iface)
 {
     QDBusConnection bus(QStringLiteral("a11y"));
