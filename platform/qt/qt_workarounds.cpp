@@ -25,7 +25,7 @@ namespace platform::qt::workarounds {
 // the state before each key, as the window system reports them.
 // Checked on Qt 6.4.2 and 6.8.2: the same on both.
 // Without it: qt_menu_test's AMenuOpenedByKeysHighlightsItsFirstEntry... ("F10") and
-// SystemMenuEscapesCountAsOnWindows ("Alt+Space, Escape") fail.
+// EscapesAfterTheSystemMenuCountAsAfterTheWindowsMenu ("Alt+Space, Escape") fail.
 void ToggleMenuBarKeyboard(QWidget* window)
 {
     QKeyEvent down(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
