@@ -1,9 +1,9 @@
 #include "platform/qt/common_dialogs_p.h"
 
 #include "platform/qt/convert_p.h"
+#include "platform/qt/qt_workarounds_p.h"
 #include "platform/window.h"
 
-#include <QCheckBox>
 #include <QColorDialog>
 #include <QEvent>
 #include <QFile>
@@ -12,7 +12,6 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
@@ -252,7 +251,7 @@ bool RunFileDialog(FileDialogRequest& request, QWidget* parent)
     } else if (!initial.isEmpty()) {
         dialog.selectFile(initial);
     }
-    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView")); tree && tree->header())
+    if (QTreeView* tree = workarounds::FileDialogListing(dialog))
         new ListingWidener(dialog, *tree);
 
     if (dialog.exec() != QDialog::Accepted)
@@ -302,11 +301,8 @@ bool RunFontDialog(FontDialogRequest& request, QWidget* parent, int pixelsPerInc
     QFontDialog dialog(font, parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     // Qt always offers strike-out and underline; without CF_EFFECTS Windows shows neither.
-    if (!(request.flags & CF_EFFECTS)) {
-        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
-            if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()))
-                group->hide();
-    }
+    if (!(request.flags & CF_EFFECTS))
+        workarounds::HideFontEffects(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QFont chosen = dialog.selectedFont();
