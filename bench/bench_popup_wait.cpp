@@ -24,8 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -145,21 +143,19 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // The next line whose first word is `word`, the rest of it split at spaces.
+    // The numbers on the next line, which must begin with `word`.
     std::vector<std::int64_t> Await(const std::string& word)
     {
-        for (;;) {
-            const std::string line = NextLine();
-            std::istringstream in(line);
-            std::string first;
-            in >> first;
-            if (first != word)
-                Fail("expected \"" + word + "\", got \"" + line + "\"");
-            std::vector<std::int64_t> numbers;
-            for (std::int64_t n = 0; in >> n;)
-                numbers.push_back(n);
-            return numbers;
-        }
+        const std::string line = NextLine();
+        std::istringstream in(line);
+        std::string first;
+        in >> first;
+        if (first != word)
+            Fail("expected \"" + word + "\", got \"" + line + "\"");
+        std::vector<std::int64_t> numbers;
+        for (std::int64_t n = 0; in >> n;)
+            numbers.push_back(n);
+        return numbers;
     }
 
 private:
@@ -274,8 +270,8 @@ int main(int argc, char** argv)
         else
             Fail("unknown argument: " + arg + " (use [PAIRS] [--entries N] [--loads N])");
     }
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr || std::string(std::getenv("QT_QPA_PLATFORM")) != "xcb")
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The clicks go through the X server, so the programs must be on it.
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     FakeInput input;
 
     test_support::ScratchDir dir;
