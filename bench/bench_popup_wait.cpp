@@ -12,15 +12,14 @@
 
 #include "bench/generated_menus.h"
 #include "bench/popup_entries.h"
+#include "bench/spread.h"
 #include "bench/startup_report.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,24 +212,8 @@ Openings Measure(FakeInput& input, const std::vector<std::string>& args)
 
 // ---- [SECTION] figures
 
-struct Spread {
-    double median = 0;
-    double q1 = 0;
-    double q3 = 0;
-};
-
-// Quartiles by linear interpolation between the sorted values.
-Spread SpreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto at = [&values](double q) {
-        const double place = q * static_cast<double>(values.size() - 1);
-        const auto below = static_cast<std::size_t>(std::floor(place));
-        const std::size_t above = std::min(below + 1, values.size() - 1);
-        return values[below] + (values[above] - values[below]) * (place - static_cast<double>(below));
-    };
-    return {at(0.5), at(0.25), at(0.75)};
-}
+using bench::Spread;
+using bench::SpreadOf;
 
 void PrintRow(const char* what, const std::vector<double>& values)
 {
