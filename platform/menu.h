@@ -8,6 +8,7 @@
 #include "platform/win_types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,10 @@ struct MenuEntry {
 
 // Nullopt for a bad handle or position, or when memory runs out.
 std::optional<MenuEntry> ReadMenuEntry(MenuHandle menu, int position);
+// Changes whenever the menu's own entries change (a popup's entries are the popup's own), and
+// no two states of any menus share one: a host may keep what it built from a menu while this
+// stays the same. 0 for a handle that is not a live menu.
+std::uint64_t MenuRevision(MenuHandle menu);
 // True for a menu bar made by CreateMenu or a template's top level, false for popups.
 bool IsMenuBar(MenuHandle menu);
 // How many menus are alive: a test's check that nothing leaked or was destroyed too early.

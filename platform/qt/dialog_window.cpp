@@ -269,6 +269,7 @@ void DialogWindow::ShowSystemMenu()
         });
     }
     m_systemMenuEscaped = false;
+    m_systemMenu->Fill(); // before Qt measures it to place it
     m_systemMenu->popup(mapToGlobal(QPoint(0, 0)));
     // Only the keyboard opens it here.
     m_systemMenu->HighlightFirstEntry();

@@ -310,6 +310,7 @@ std::optional<UINT> QtHost::TrackPopup(MenuHandle popup, UINT, POINT screen, HWN
     if (!IsMenu(popup))
         return std::nullopt;
     ModelMenu menu(popup, owner, MenuDelivery::ReturnOnly, m_impl->ParentFor(owner));
+    menu.Fill(); // before Qt measures it to place it at the point
     bool shown = false;
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&shown] { shown = true; });
     const UINT command = ActionCommand(menu.exec(QPoint(screen.x, screen.y)));

@@ -3,10 +3,16 @@
 // What the Qt host still needs of Qt's undocumented behaviour, each in one section of
 // qt_workarounds.cpp: the rest of platform/qt/ uses documented API only.
 
+#include <QSize>
+#include <QtGlobal>
+
+#include <functional>
+
 class QAccessibleInterface;
 class QFileDialog;
 class QFontDialog;
 class QTreeView;
+class QWheelEvent;
 class QWidget;
 
 namespace platform::qt::workarounds {
@@ -23,5 +29,16 @@ void HideFontEffects(QFontDialog& dialog);
 
 // Tells the screen readers that the object has let the focus go.
 void SendFocusLeft(QAccessibleInterface* iface);
+
+// The size hint a menu reports while Qt places it, when it is to stand cut shorter than its
+// entries need: `hint` made taller than the menu's screen.
+QSize SizeHintThatScrolls(const QWidget* menu, QSize hint);
+
+// PM_MenuDesktopFrameWidth for a menu standing cut beside its title.
+int DesktopFrameWidthOfACutPopup();
+
+// Moves a scrolling menu `entries` entries: `event` goes to QMenu's own handler, `menuWheel`,
+// once for each.
+void ScrollByEntries(QWheelEvent* event, qint64 entries, const std::function<void(QWheelEvent*)>& menuWheel);
 
 } // namespace platform::qt::workarounds

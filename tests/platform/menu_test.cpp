@@ -660,4 +660,74 @@ TEST_F(MenuTest, OtherKindsOfHandleAreNotMenus)
     DestroyMenu(menu);
 }
 
+// ---- [SECTION] revisions
+
+TEST_F(MenuTest, EveryChangeToAMenusOwnEntriesGivesItANewRevisionAndReadingGivesNone)
+{
+    // "A" (command 1), a popup "P" holding "B" (command 2), "C" (command 3).
+    MenuHandle menu = CreatePopupMenu();
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "A");
+    AppendMenuA(popup, MF_STRING, 2, "B");
+    AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
+    AppendMenuA(menu, MF_STRING, 3, "C");
+
+    struct Change {
+        int line;
+        const char* name;
+        std::function<void()> change;
+        bool menuChanges;
+        bool popupChanges;
+    };
+    const Change changes[] = {
+        {__LINE__, "insert", [&] { InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, 4, "D"); }, true, false},
+        {__LINE__, "insert by command into the popup", [&] { InsertMenuA(menu, 2, MF_STRING, 5, "E"); }, false, true},
+        {__LINE__, "append a separator", [&] { AppendMenuA(menu, MF_SEPARATOR, 0, nullptr); }, true, false},
+        {__LINE__, "check by command in the popup", [&] { CheckMenuItem(menu, 2, MF_CHECKED); }, false, true},
+        {__LINE__, "enable", [&] { EnableMenuItem(menu, 0, MF_BYPOSITION | MF_GRAYED); }, true, false},
+        {__LINE__, "bitmaps", [&] { SetMenuItemBitmaps(menu, 0, MF_BYPOSITION, nullptr, nullptr); }, true, false},
+        {__LINE__, "remove by command from the popup", [&] { RemoveMenu(menu, 5, MF_BYCOMMAND); }, false, true},
+        {__LINE__, "delete", [&] { DeleteMenu(menu, 0, MF_BYPOSITION); }, true, false},
+        // What only reads, or fails, changes nothing.
+        {__LINE__, "read", [&] {
+             char text[8];
+             GetMenuStringA(menu, 0, text, 8, MF_BYPOSITION);
+             GetMenuState(menu, 1, MF_BYPOSITION);
+             ReadMenuEntry(menu, 1);
+             GetSubMenu(menu, 1);
+         }, false, false},
+        {__LINE__, "a failed insert", [&] { InsertMenuA(menu, 999, MF_STRING, 6, "F"); }, false, false},
+        {__LINE__, "a failed remove", [&] { RemoveMenu(menu, 99, MF_BYPOSITION); }, false, false},
+    };
+    for (const Change& c : changes) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
+        const std::uint64_t menuBefore = platform::MenuRevision(menu);
+        const std::uint64_t popupBefore = platform::MenuRevision(popup);
+        c.change();
+        EXPECT_EQ(platform::MenuRevision(menu) != menuBefore, c.menuChanges);
+        EXPECT_EQ(platform::MenuRevision(popup) != popupBefore, c.popupChanges);
+        EXPECT_NE(platform::MenuRevision(menu), 0u);
+        EXPECT_NE(platform::MenuRevision(menu), platform::MenuRevision(popup));
+    }
+    DestroyMenu(menu);
+    EXPECT_EQ(platform::MenuRevision(menu), 0u);
+    EXPECT_EQ(platform::MenuRevision(popup), 0u) << "destroyed with its holder";
+    EXPECT_EQ(platform::MenuRevision(nullptr), 0u);
+}
+
+TEST_F(MenuTest, AMenuMadeWhereAnotherWasNeverReadsAsItsRevision)
+{
+    // A host that kept the old menu's revision must see the new one as changed, even when the
+    // handle table gives out the same slot.
+    MenuHandle old = CreatePopupMenu();
+    AppendMenuA(old, MF_STRING, 1, "A");
+    const std::uint64_t oldRevision = platform::MenuRevision(old);
+    DestroyMenu(old);
+    MenuHandle fresh = CreatePopupMenu();
+    AppendMenuA(fresh, MF_STRING, 1, "A");
+    EXPECT_NE(platform::MenuRevision(fresh), oldRevision);
+    EXPECT_NE(platform::MenuRevision(fresh), 0u);
+    DestroyMenu(fresh);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -186,6 +187,83 @@ TEST_F(MenuWidgets, RedrawingTheBarShowsItsNewEntries)
         window.End(IDOK);
     };
     EXPECT_EQ(window.Run(), IDOK);
+}
+
+TEST_F(MenuWidgets, APopupIsFilledWhenFirstReachedAndKeepsItsEntriesUntilItsMenuChanges)
+{
+    TestWindow window(kDialog, kWindowStyle);
+    ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
+    window.onShown = [&] {
+        QWidget* dialog = window.Window();
+        QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
+        MenuHandle model = GetSubMenu(GetMenu(window.hwnd), 0);
+        MenuHandle moreModel = GetSubMenu(model, 7);
+        QAction* title = qt_test::ActionNamed(bar, QStringLiteral("&Menu"));
+        ASSERT_NE(title, nullptr);
+        QMenu* menu = title->menu();
+        EXPECT_TRUE(menu->actions().isEmpty()) << "filled before anything reached it";
+
+        enum class By { Mouse, Keys };
+        // Opens "&Menu" and hands back its entries as they stand; `more` also opens "M&ore".
+        auto open = [&](By by, bool more = false) {
+            if (by == By::Mouse) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+            } else {
+                EXPECT_TRUE(qt_test::Activate(dialog));
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_M,
+                                Qt::AltModifier);
+            }
+            EXPECT_TRUE(qt_test::WaitFor([&] { return menu->isVisible(); }, 2000));
+            QList<QAction*> entries = menu->actions();
+            if (more) {
+                QTest::keyClick(menu, Qt::Key_O);
+                QMenu* sub = entries.size() > 7 ? entries[7]->menu() : nullptr;
+                EXPECT_TRUE(sub && qt_test::WaitFor([&] { return sub->isVisible(); }, 2000));
+                if (sub)
+                    entries += sub->actions();
+            }
+            CloseMenus();
+            return entries;
+        };
+        auto texts = [](const QList<QAction*>& entries) {
+            QStringList out;
+            for (QAction* entry : entries)
+                out.append(entry->text());
+            return out;
+        };
+
+        const QList<QAction*> first = open(By::Mouse);
+        ASSERT_EQ(first.size(), 9);
+        QMenu* more = first[7]->menu();
+        ASSERT_NE(more, nullptr);
+        EXPECT_TRUE(more->actions().isEmpty()) << "a branch filled before it was reached";
+        const QPointer<QAction> load = first.front();
+
+        // Unchanged, by the keys or the mouse, it shows the very entries it was filled with.
+        EXPECT_EQ(open(By::Keys), first);
+        EXPECT_EQ(open(By::Mouse), first);
+        const QList<QAction*> withMore = open(By::Keys, true);
+        EXPECT_EQ(texts(withMore.mid(9)), (QStringList{"&Inner"}));
+        EXPECT_EQ(open(By::Keys, true), withMore);
+
+        // A change inside the branch refreshes the branch alone.
+        ASSERT_TRUE(AppendMenuA(moreModel, MF_STRING, 500, "&Added"));
+        const QList<QAction*> added = open(By::Mouse, true);
+        EXPECT_EQ(added.mid(0, 9), first);
+        EXPECT_EQ(texts(added.mid(9)), (QStringList{"&Inner", "&Added"}));
+
+        // A change to the popup's own entries shows at its next opening, whichever way.
+        ASSERT_NE(CheckMenuItem(model, kLoad, MF_CHECKED), DWORD(-1));
+        const QList<QAction*> checked = open(By::Keys);
+        EXPECT_TRUE(load.isNull()) << "the old entries were kept";
+        ASSERT_FALSE(checked.isEmpty());
+        EXPECT_TRUE(checked.front()->isChecked());
+        ASSERT_TRUE(DeleteMenu(model, 0, MF_BYPOSITION));
+        EXPECT_EQ(open(By::Mouse).size(), 8);
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+    EXPECT_TRUE(window.Of(WM_COMMAND).empty()) << "opening chose something";
 }
 
 TEST_F(MenuWidgets, DeepChainOfPopupsBuildsOnlyTheLevelsThatOpen)
