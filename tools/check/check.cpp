@@ -324,7 +324,7 @@ private:
             if (nNameStart != 0 && nNameStart <= line.find(keyword))
                 Warn(nLine, "item-name",
                      "the item's name is everything after the first space, which comes before \"ITEM\": "
-                     "it reads " + Quote(menu_format::ItemName(line)));
+                     "it reads " + Quote(menu_format::ItemName(WithoutClosingCr(line))));
         }
     }
 
