@@ -12,7 +12,7 @@ foreach(header
     common/program_facts.h
     menu/config_menu.h
     platform/menu.h
-    platform/afx.h
+    platform/afx/afx.h
     platform/qt/qt_host.h
     platform/testing/scripted_host.h
     platform/win32/win32_api.h
@@ -86,25 +86,25 @@ row(${${L}} menu/menu_node.cpp "  #  include  \"res/resource.h\"" error)
 row(${${L}} menu/config_menu.h "#include <QString>" error)
 row(${${L}} menu/config_menu.h "#include <gtest/gtest.h>" error)
 row(${${L}} menu/menu_node.cpp "#include \"../platform/menu.h\"" error)
-row(${${L}} menu/config_menu_builder.cpp "#include \"platform/afx.h\"" ok)
-row(${${L}} menu/config_menu_builder.cpp "#include \"res/resource.h\"" ok)
-row(${${L}} menu/config_menu_builder.cpp "#include \"res/ostrel_resources.h\"" error)
-row(${${L}} menu/config_menu_builder.cpp "#include \"platform/qt/qt_host.h\"" error)
+row(${${L}} menu/builder/config_menu_builder.cpp "#include \"platform/afx/afx.h\"" ok)
+row(${${L}} menu/builder/config_menu_builder.cpp "#include \"res/resource.h\"" ok)
+row(${${L}} menu/builder/config_menu_builder.cpp "#include \"res/ostrel_resources.h\"" error)
+row(${${L}} menu/builder/config_menu_builder.cpp "#include \"platform/qt/qt_host.h\"" error)
 
 # ---- [SECTION] the platform
 row(${${L}} platform/window.cpp "#include \"platform/menu.h\"" ok)
-row(${${L}} platform/window.cpp "#include \"platform/afx.h\"" error)
+row(${${L}} platform/window.cpp "#include \"platform/afx/afx.h\"" error)
 row(${${L}} platform/window.cpp "#include \"platform/qt/qt_host.h\"" error)
 row(${${L}} platform/window.cpp "#include \"res/resource.h\"" error)
 row(${${L}} platform/window.cpp "#include <QtCore/qglobal.h>" error)
-row(${${L}} platform/afx_wnd.cpp "#include \"platform/menu.h\"" ok)
-row(${${L}} platform/afx_wnd.cpp "#include \"res/resource.h\"" error)
-row(${${L}} platform/afx_wnd.cpp "#include \"platform/testing/scripted_host.h\"" error)
+row(${${L}} platform/afx/wnd.cpp "#include \"platform/menu.h\"" ok)
+row(${${L}} platform/afx/wnd.cpp "#include \"res/resource.h\"" error)
+row(${${L}} platform/afx/wnd.cpp "#include \"platform/testing/scripted_host.h\"" error)
 row(${${L}} platform/qt/model_menu.cpp "#include <QMenu>" ok)
 row(${${L}} platform/qt/model_menu.cpp "#include <QtCore/qglobal.h>" ok)
 row(${${L}} platform/qt/model_menu.cpp "#include \"res/ostrel_resources.h\"" error)
 row(${${L}} platform/testing/scripted_host.cpp "#include <gtest/gtest.h>" ok)
-row(${${L}} platform/testing/scripted_host.cpp "#include \"platform/afx.h\"" ok)
+row(${${L}} platform/testing/scripted_host.cpp "#include \"platform/afx/afx.h\"" ok)
 row(${${L}} platform/testing/scripted_host.cpp "#include \"res/resource.h\"" error)
 row(${${L}} res/ostrel_resources.cpp "#include \"platform/menu.h\"" ok)
 row(${${L}} res/ostrel_resources.cpp "#include \"platform/qt/qt_host.h\"" error)
@@ -119,7 +119,7 @@ row(${${L}} platform/win32/win32_host.cpp "#include \"platform/win32/win32_api.h
 row(${${L}} platform/win32/win32_host.cpp "#include \"platform/menu.h\"" ok)
 row(${${L}} platform/win32/win32_host.cpp "#include <windows.h>" error)
 row(${${L}} platform/win32/menu_mirror.cpp "#include <WinUser.h>" error)
-row(${${L}} platform/win32/win32_host.cpp "#include \"platform/afx.h\"" error)
+row(${${L}} platform/win32/win32_host.cpp "#include \"platform/afx/afx.h\"" error)
 row(${${L}} platform/win32/win32_host.cpp "#include \"platform/qt/qt_host.h\"" error)
 row(${${L}} platform/window.cpp "#include <Windows.h>" error)
 row(${${L}} platform/qt/model_menu.cpp "#include <commdlg.h>" error)
@@ -178,7 +178,7 @@ row(${${L}} tests/install/consumer/main.cpp "#include \"menu/config_menu.h\"" ok
 row(${${L}} tests/install/consumer/main.cpp "#include \"platform/menu.h\"" ok)
 row(${${L}} tests/install/consumer/main.cpp "#include \"res/ostrel_resources.h\"" ok)
 row(${${L}} tests/install/consumer/main.cpp "#include \"res/resource.h\"" ok)
-row(${${L}} tests/install/consumer/main.cpp "#include \"platform/afx.h\"" error)
+row(${${L}} tests/install/consumer/main.cpp "#include \"platform/afx/afx.h\"" error)
 row(${${L}} tests/install/consumer/main.cpp "#include \"platform/qt/qt_host.h\"" error)
 row(${${L}} tests/install/consumer/main.cpp "#include \"platform/testing/scripted_host.h\"" error)
 row(${${L}} tests/install/consumer/main.cpp "#include \"tests/support/scratch_dir.h\"" error)

@@ -1,6 +1,6 @@
-#include "platform/afx_common_dialogs.h"
+#include "platform/afx/common_dialogs.h"
 
-#include "platform/afx_app.h"
+#include "platform/afx/app.h"
 #include "platform/host.h"
 #include "platform/resources.h"
 

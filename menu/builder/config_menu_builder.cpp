@@ -5,7 +5,7 @@
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
 
-#include "platform/afx_app.h"
+#include "platform/afx/app.h"
 #include "platform/bitmaps.h"
 #include "platform/menu.h"
 #include "platform/window_menu.h"
