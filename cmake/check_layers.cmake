@@ -32,9 +32,10 @@ set(qt_files "^(platform/qt/[^/]+|app/main\\.cpp|tools/preview/[^/]+|tests/(qt|p
 set(windows_files "^(platform/win32/win32_api\\.(h|cpp)|menu/file_source\\.cpp|tests/win32/(real_windows\\.(h|cpp)|install_printer\\.cpp))$")
 set(windows_only_files "^(platform/win32/win32_api\\.(h|cpp)|tests/win32/(real_windows\\.(h|cpp)|install_printer\\.cpp))$")
 # A private header (_p.h) belongs to its folder and those below it; the tests, benchmarks and
-# the fuzzer may look inside, and ostrel-check explains files by the format's own definition.
+# the fuzzer may look inside, and ostrel-check explains files by the format's own definition
+# and walks trees by the component's one walk.
 set(private_readers "^(tests|bench|fuzz)/")
-set(private_friends "^tools/check/=menu/config_format_p.h")
+set(private_friends "^tools/check/=menu/config_format_p.h" "^tools/check/=menu/tree_walk_p.h")
 # Finer than a link: the builder loads resources by number from whatever set is installed, so
 # of the resources it may include the numbers alone. Each entry: files=header.
 set(forbidden "^menu/builder/=res/ostrel_resources.h")

@@ -13,6 +13,7 @@ foreach(header
     menu/config_menu.h
     menu/config_format_p.h
     menu/branch_cast_p.h
+    menu/tree_walk_p.h
     platform/menu.h
     platform/afx/afx.h
     platform/qt/qt_host.h
@@ -276,6 +277,8 @@ row(${${L}} menu/config_menu_loader.cpp "#include \"menu/config_format_p.h\"" ok
 row(${${L}} menu/builder/config_menu_builder.cpp "#include \"menu/branch_cast_p.h\"" ok)
 row(${${L}} tools/check/check.cpp "#include \"menu/config_format_p.h\"" ok)
 row(${${L}} tests/check/check_test.cpp "#include \"menu/config_format_p.h\"" ok)
+row(${${L}} tools/check/check.cpp "#include \"menu/tree_walk_p.h\"" ok)
+row(${${L}} tools/check/check.cpp "#include \"menu/branch_cast_p.h\"" error)
 row(${${L}} app/main_dlg.cpp "#include \"menu/config_format_p.h\"" error)
 row(${${L}} tools/preview/preview_dlg.cpp "#include \"platform/qt/convert_p.h\"" error)
 row(${${L}} platform/qt/model_menu.cpp "#include \"platform/qt/convert_p.h\"" ok)
