@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "menu/ascii_case.h"
 #include "menu/load_observer.h"
 
 namespace ostrel::menu_format {
@@ -115,6 +116,6 @@ constexpr std::size_t ItemNameStart(std::string_view line)
 constexpr std::string_view ItemName(std::string_view text) { return ValueFrom(text, ItemNameStart(text)); }
 
 // Functions are stored in upper case, ASCII letters only.
-constexpr char FunctionChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char FunctionChar(char c) { return AsciiUpper(c); }
 
 } // namespace ostrel::menu_format
