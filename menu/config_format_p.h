@@ -8,7 +8,7 @@
 // tests/menu/menu_loader_test.cpp hold each; do not "fix" them back):
 // - A follow-up line that its statement does not use (after ITEM a line with neither COMMENT nor
 //   FUNCTION, after BEGIN_BRANCH one without BRANCH_NAME) is read again as a statement; the
-//   original used it up, so "ITEM a" right after "ITEM b" silently lost an item.
+//   original used it up, so of "ITEM a" and "ITEM b" in a row only "a" was kept.
 // - Only a carriage return that ends a line is dropped from its values; the original dropped
 //   the last character whatever it was, so a file with bare line feeds read "ITEM Open" as
 //   "Ope". A line cut at LINE_LIMIT does not end there: a carriage return at the cut is kept.
