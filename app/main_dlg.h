@@ -5,7 +5,7 @@
 
 #include "common/program_facts.h" // ITEM_COMMAND_SPAN: the items whose commands OnItemCommand gets
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 
 #include <memory>
 

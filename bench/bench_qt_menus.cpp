@@ -8,7 +8,7 @@
 #include "bench/first_paint.h"
 #include "bench/shown_dialog.h"
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
 #include "platform/qt/model_menu_p.h"

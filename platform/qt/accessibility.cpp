@@ -1,5 +1,6 @@
 #include "platform/qt/accessibility_p.h"
 
+#include "platform/qt/convert_p.h"
 #include "platform/qt/dialog_window_p.h"
 #include "platform/qt/model_menu_p.h"
 #include "platform/qt/qt_workarounds_p.h"
@@ -56,20 +57,7 @@ QRect ActionRect(QWidget* owner, QAction* action)
 
 } // namespace
 
-QString ReadName(const QString& text)
-{
-    const QString shown = text.section(u'\t', 0, 0);
-    QString name;
-    name.reserve(shown.size());
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown[i] == u'&' && i + 1 < shown.size())
-            ++i;
-        else if (shown[i] == u'&')
-            continue;
-        name.append(shown[i]);
-    }
-    return name;
-}
+QString ReadName(const QString& text) { return StripPrefix(text.section(u'\t', 0, 0)); }
 
 namespace {
 

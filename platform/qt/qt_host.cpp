@@ -196,6 +196,15 @@ struct QtHost::Impl {
         DialogWindow* dialog = Dialog(owner);
         return dialog ? dialog : Top();
     }
+    // Runs a message box or common dialog over the request's owner, which gets the keyboard
+    // back once it has closed.
+    template <class Request, class Run>
+    auto RunOver(Request& request, Run run) const
+    {
+        QWidget* parent = ParentFor(request.owner);
+        ActivationReturn back(parent);
+        return run(request, parent);
+    }
 };
 
 QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>())
@@ -268,39 +277,17 @@ void QtHost::EndModal(HWND window, INT_PTR result)
 
 // ---- [SECTION] message boxes and common dialogs
 
-int QtHost::MessageBox(const MessageBoxRequest& request)
-{
-    QWidget* parent = m_impl->ParentFor(request.owner);
-    ActivationReturn back(parent);
-    return RunMessageBox(request, parent);
-}
-
-bool QtHost::FileDialog(FileDialogRequest& request)
-{
-    QWidget* parent = m_impl->ParentFor(request.owner);
-    ActivationReturn back(parent);
-    return RunFileDialog(request, parent);
-}
-
-bool QtHost::ColorDialog(ColorDialogRequest& request)
-{
-    QWidget* parent = m_impl->ParentFor(request.owner);
-    ActivationReturn back(parent);
-    return RunColorDialog(request, parent);
-}
+int QtHost::MessageBox(const MessageBoxRequest& request) { return m_impl->RunOver(request, RunMessageBox); }
+bool QtHost::FileDialog(FileDialogRequest& request) { return m_impl->RunOver(request, RunFileDialog); }
+bool QtHost::ColorDialog(ColorDialogRequest& request) { return m_impl->RunOver(request, RunColorDialog); }
+bool QtHost::PrintDialog(PrintDialogRequest& request) { return m_impl->RunOver(request, RunPrintDialog); }
 
 bool QtHost::FontDialog(FontDialogRequest& request)
 {
-    QWidget* parent = m_impl->ParentFor(request.owner);
-    ActivationReturn back(parent);
-    return RunFontDialog(request, parent, DeviceCaps(LOGPIXELSY));
-}
-
-bool QtHost::PrintDialog(PrintDialogRequest& request)
-{
-    QWidget* parent = m_impl->ParentFor(request.owner);
-    ActivationReturn back(parent);
-    return RunPrintDialog(request, parent);
+    const int pixelsPerInch = DeviceCaps(LOGPIXELSY);
+    return m_impl->RunOver(request, [pixelsPerInch](FontDialogRequest& font, QWidget* parent) {
+        return RunFontDialog(font, parent, pixelsPerInch);
+    });
 }
 
 // ---- [SECTION] menus

@@ -24,6 +24,14 @@ MenuHandle MadeUp(std::uintptr_t value) { return reinterpret_cast<MenuHandle>(va
 
 UINT_PTR AsId(MenuHandle popup) { return reinterpret_cast<UINT_PTR>(popup); }
 
+// A new popup appended to parent under title, which then owns it.
+MenuHandle AppendPopup(MenuHandle parent, const char* title)
+{
+    MenuHandle popup = CreatePopupMenu();
+    EXPECT_TRUE(AppendMenuA(parent, MF_POPUP, AsId(popup), title)) << title;
+    return popup;
+}
+
 // Every test must leave the table as it found it.
 class MenuTest : public ::testing::Test {
 protected:
@@ -193,12 +201,10 @@ TEST_F(MenuTest, ByCommandAPopupsHandleFindsItsEntry)
 {
     // bar > "Outer" > "Inner" (a popup): a popup's handle, cut to 32 bits, is its entry's id.
     MenuHandle bar = CreateMenu();
-    MenuHandle outer = CreatePopupMenu();
-    MenuHandle inner = CreatePopupMenu();
-    AppendMenuA(inner, MF_STRING, 7, "Leaf");
+    MenuHandle outer = AppendPopup(bar, "Outer");
     AppendMenuA(outer, MF_STRING, 1, "One");
-    AppendMenuA(outer, MF_POPUP, AsId(inner), "Inner");
-    AppendMenuA(bar, MF_POPUP, AsId(outer), "Outer");
+    MenuHandle inner = AppendPopup(outer, "Inner");
+    AppendMenuA(inner, MF_STRING, 7, "Leaf");
     const auto id = [](MenuHandle popup) { return static_cast<UINT>(reinterpret_cast<UINT_PTR>(popup)); };
 
     char text[16] = "";
@@ -359,9 +365,8 @@ TEST_F(MenuTest, ByCommandSearchIsDepthFirstInEntryOrder)
 {
     // Command 5 stands in the first popup and again after it: the nested one is found first.
     MenuHandle menu = CreatePopupMenu();
-    MenuHandle popup = CreatePopupMenu();
+    MenuHandle popup = AppendPopup(menu, "P");
     AppendMenuA(popup, MF_STRING, 5, "Nested");
-    AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
     AppendMenuA(menu, MF_STRING, 5, "Later");
     CheckMenuItem(menu, 5, MF_BYCOMMAND | MF_CHECKED);
     EXPECT_TRUE(ReadMenuEntry(popup, 0)->IsChecked());
@@ -372,10 +377,9 @@ TEST_F(MenuTest, ByCommandSearchIsDepthFirstInEntryOrder)
 TEST_F(MenuTest, EnableMenuItemReturnsThePreviousState)
 {
     MenuHandle menu = CreatePopupMenu();
-    MenuHandle popup = CreatePopupMenu();
-    AppendMenuA(popup, MF_STRING | MF_GRAYED, 8, "Gray");
     AppendMenuA(menu, MF_STRING, 1, "A");
-    AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
+    MenuHandle popup = AppendPopup(menu, "P");
+    AppendMenuA(popup, MF_STRING | MF_GRAYED, 8, "Gray");
 
     EXPECT_FALSE(ReadMenuEntry(popup, 0)->IsEnabled());
     EXPECT_EQ(EnableMenuItem(menu, 8, MF_BYCOMMAND | MF_ENABLED), BOOL(MF_GRAYED));
@@ -408,12 +412,9 @@ TEST_F(MenuTest, BitmapsReadBackAndNullRestoresDefaults)
 TEST_F(MenuTest, RemoveMenuLeavesThePopupAliveDeleteMenuDestroysIt)
 {
     MenuHandle menu = CreatePopupMenu();
-    MenuHandle kept = CreatePopupMenu();
-    MenuHandle gone = CreatePopupMenu();
-    MenuHandle goneChild = CreatePopupMenu();
-    AppendMenuA(gone, MF_POPUP, AsId(goneChild), "Child");
-    AppendMenuA(menu, MF_POPUP, AsId(kept), "Kept");
-    AppendMenuA(menu, MF_POPUP, AsId(gone), "Gone");
+    MenuHandle kept = AppendPopup(menu, "Kept");
+    MenuHandle gone = AppendPopup(menu, "Gone");
+    MenuHandle goneChild = AppendPopup(gone, "Child");
     EXPECT_EQ(LiveMenuCount(), m_startCount + 4);
 
     EXPECT_TRUE(RemoveMenu(menu, 0, MF_BYPOSITION));
@@ -450,11 +451,9 @@ TEST_F(MenuTest, DestroyMenuKillsEveryNestedPopupAndItsHandles)
     std::vector<MenuHandle> popups;
     // Two levels under two entries of the bar.
     for (int i = 0; i < 2; ++i) {
-        MenuHandle p = CreatePopupMenu();
-        MenuHandle q = CreatePopupMenu();
+        MenuHandle p = AppendPopup(bar, "P");
+        MenuHandle q = AppendPopup(p, "Q");
         AppendMenuA(q, MF_STRING, static_cast<UINT_PTR>(100 + i), "Leaf");
-        AppendMenuA(p, MF_POPUP, AsId(q), "Q");
-        AppendMenuA(bar, MF_POPUP, AsId(p), "P");
         popups.push_back(p);
         popups.push_back(q);
     }

@@ -1,7 +1,7 @@
 // The Win32 host's menus: the model's menu bar and popups as real menus, what a chosen entry
 // becomes, and the balls drawn without their key colour.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "res/resource.h"
 #include "tests/win32/real_windows.h"
 #include "tests/win32/win32_test_support.h"

@@ -10,6 +10,7 @@
 
 #include "common/program_facts.h"
 #include "common/program_text.h"
+#include "menu/ascii_case.h"
 #include "menu/config_format_p.h"
 #include "menu/config_menu.h"
 #include "menu/load_observer.h"
@@ -84,9 +85,9 @@ std::string_view EnclosingWord(std::string_view line, std::string_view keyword)
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ostrel::AsciiUpper(x) == ostrel::AsciiUpper(y);
+           });
 }
 
 // The keyword that the line's first word spells in the wrong case, or an empty view.
@@ -324,7 +325,7 @@ private:
             if (nNameStart != 0 && nNameStart <= line.find(keyword))
                 Warn(nLine, "item-name",
                      "the item's name is everything after the first space, which comes before \"ITEM\": "
-                     "it reads " + Quote(menu_format::ItemName(line)));
+                     "it reads " + Quote(menu_format::ItemName(WithoutClosingCr(line))));
         }
     }
 

@@ -5,8 +5,8 @@
 // hook flags are added: this platform has no hook procedures. The owner is the parent window,
 // or the application's main window when there is no parent.
 
-#include "platform/afx_string.h"
-#include "platform/afx_wnd.h"
+#include "platform/afx/cstring.h"
+#include "platform/afx/wnd.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
-#include "platform/afx_wnd.h"
+#include "platform/afx/wnd.h"
 
-#include "platform/afx_app.h"
+#include "platform/afx/app.h"
 #include "platform/window_menu.h"
 
 // ---- [SECTION] CCmdTarget

@@ -16,7 +16,7 @@
 //
 // The array is built the first time it is asked for, so a bound may come from a global.
 
-#include "platform/afx_geometry.h"
+#include "platform/afx/geometry.h"
 #include "platform/win_types.h"
 
 #include <span>

@@ -1,8 +1,8 @@
 #pragma once
 // CCmdTarget, CWnd and the device-context classes of the framework.
 
-#include "platform/afx_geometry.h"
-#include "platform/afx_msgmap.h"
+#include "platform/afx/geometry.h"
+#include "platform/afx/msgmap.h"
 #include "platform/menu.h"
 #include "platform/win_types.h"
 #include "platform/window.h"
