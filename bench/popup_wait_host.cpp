@@ -8,7 +8,7 @@
 #include "bench/first_paint.h"
 #include "bench/popup_watch.h"
 #include "bench/startup_report.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/qt/qt_host.h"
 #include "res/ostrel_resources.h"
 
