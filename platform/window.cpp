@@ -256,6 +256,18 @@ BOOL ClientToScreen(HWND window, POINT* point)
     return TRUE;
 }
 
+BOOL GetFocusRect(HWND window, RECT* rect)
+{
+    platform::Host* host = HostFor(window);
+    if (!host || !rect)
+        return FALSE;
+    const RECT focus = host->FocusRect(window);
+    if (focus.right <= focus.left || focus.bottom <= focus.top)
+        return FALSE;
+    *rect = focus;
+    return TRUE;
+}
+
 BOOL ScreenToClient(HWND window, POINT* point)
 {
     platform::Host* host = HostFor(window);
