@@ -3,6 +3,7 @@
 #include "platform/menu.h"
 #include "platform/qt/accessibility_p.h"
 #include "platform/qt/convert_p.h"
+#include "platform/text_limits.h"
 #include "platform/window_menu.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace platform::qt {
@@ -61,6 +63,32 @@ void DropOldMenus(QWidget* parent)
         menu->setParent(nullptr);
         menu->deleteLater();
     }
+}
+
+// Where a shortened entry keeps its whole text.
+constexpr const char* kWholeText = "ostrelWholeText";
+// Where a menu keeps its EntryTextBudget while it is filled: the same for all its entries.
+constexpr const char* kTextBudget = "ostrelTextBudget";
+
+// The widest text an entry of the menu may show: the share of the screen less what the style
+// adds around an entry's text (check column, ball, branch arrow, frame).
+int EntryTextBudget(const QMenu* menu)
+{
+    const QScreen* screen = menu->screen() ? menu->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::numeric_limits<int>::max();
+    const int share = screen->availableGeometry().width() * kMenuEntryMaxScreenPercent / 100;
+    const QStyle* style = menu->style();
+    QStyleOptionMenuItem option;
+    option.initFrom(menu);
+    option.menuItemType = QStyleOptionMenuItem::SubMenu;
+    option.checkType = QStyleOptionMenuItem::NonExclusive;
+    option.maxIconWidth = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu) + 4;
+    const QSize around = style->sizeFromContents(QStyle::CT_MenuItem, &option,
+                                                 QSize(0, menu->fontMetrics().height()), menu);
+    const int frame = 2 * (style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu) +
+                           style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu));
+    return std::max(share - around.width() - frame, menu->fontMetrics().averageCharWidth() * 4);
 }
 
 // A frame this wide from the screen's edges makes Qt count any menu as tall as the screen.
@@ -154,6 +182,8 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
     : QMenu(parent), m_menu(menu), m_owner(owner), m_delivery(delivery)
 {
     setStyle(MenuStyle());
+    // A shortened entry's whole text.
+    setToolTipsVisible(true);
     // Windows calls the system menu "System"; the others go by the entry that opens them.
     if (delivery == MenuDelivery::PostSysCommand)
         setAccessibleName(QStringLiteral("System"));
@@ -179,6 +209,8 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
 
 void ModelMenu::Rebuild()
 {
+    // Measured anew: the menu may show on another screen this time.
+    setProperty(kTextBudget, QVariant());
     setDefaultAction(nullptr);
     clear();
     DropOldMenus(this);
@@ -187,9 +219,12 @@ void ModelMenu::Rebuild()
         AddEntry(position);
 }
 
-void ModelMenu::SetTitle(const QString& text)
+void ModelMenu::SetTitle(const QString& text, QMenu* holder)
 {
-    setTitle(text);
+    if (holder)
+        SetEntryText(menuAction(), text, holder);
+    else
+        setTitle(text);
     setAccessibleName(ReadName(text));
 }
 
@@ -204,7 +239,7 @@ void ModelMenu::AddEntry(int position)
     }
     if (entry->IsPopup()) {
         auto* sub = new ModelMenu(entry->popup, m_owner, m_delivery, this);
-        sub->SetTitle(FromBytes(entry->text));
+        sub->SetTitle(FromBytes(entry->text), this);
         QAction* action = addMenu(sub);
         action->setEnabled(entry->IsEnabled());
         if (entry->uncheckedBitmap || entry->checkedBitmap)
@@ -215,7 +250,8 @@ void ModelMenu::AddEntry(int position)
     }
     // Made whole before it joins the menu: each change after that is an event to the menu,
     // which counts in a popup of thousands of entries.
-    auto* action = new QAction(FromBytes(entry->text), this);
+    auto* action = new QAction(this);
+    SetEntryText(action, FromBytes(entry->text), this);
     ApplyEntry(action, *entry);
     addAction(action);
     // Qt's style shows the default entry in bold, as Windows does.
@@ -334,6 +370,37 @@ void ModelMenu::wheelEvent(QWheelEvent* event)
     for (qint64 i = 0; i < count; ++i)
         QMenu::wheelEvent(event);
     event->accept();
+}
+
+void SetEntryText(QAction* action, const QString& text, QMenu* menu)
+{
+    const QFontMetrics metrics = menu->fontMetrics();
+    const qsizetype tab = text.indexOf(u'\t');
+    const QString label = tab < 0 ? text : text.left(tab);
+    QVariant budget = menu->property(kTextBudget);
+    if (!budget.isValid()) {
+        budget = EntryTextBudget(menu);
+        menu->setProperty(kTextBudget, budget);
+    }
+    // Most entries are far too short to need measuring: no character is wider than maxWidth.
+    if (label.size() * metrics.maxWidth() > budget.toInt()) {
+        if (metrics.horizontalAdvance(label) > budget.toInt()) {
+            const QString shown = metrics.elidedText(label, Qt::ElideRight, budget.toInt());
+            action->setText(tab < 0 ? shown : shown + text.mid(tab));
+            action->setToolTip(ReadName(text));
+            action->setProperty(kWholeText, text);
+            return;
+        }
+    }
+    action->setText(text);
+}
+
+QString EntryText(const QAction* action)
+{
+    if (!action)
+        return {};
+    const QVariant whole = action->property(kWholeText);
+    return whole.isValid() ? whole.toString() : action->text();
 }
 
 UINT ActionCommand(const QAction* action)

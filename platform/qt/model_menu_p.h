@@ -28,8 +28,9 @@ public:
     ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent);
 
     MenuHandle Handle() const { return m_menu; }
-    // The title it shows, and the name a screen reader reads for it before it ever opens.
-    void SetTitle(const QString& text);
+    // The title it shows (shortened as SetEntryText shortens entries, in the menu that holds
+    // it), and the name a screen reader reads for it before it ever opens, whole.
+    void SetTitle(const QString& text, QMenu* holder = nullptr);
     MenuDelivery Delivery() const { return m_delivery; }
     // Replaces the entries with the model's current ones; a handle that is no longer a live
     // menu leaves the menu empty.
@@ -65,6 +66,13 @@ private:
     bool m_heldBesideTitle = false; // opening (or open) beside its title, shorter than its entries
     int m_wheelDelta = 0;           // wheel movement not yet turned into whole entries
 };
+
+// Gives the entry its text, shortened with an ellipsis where it would make the entry wider
+// than kMenuEntryMaxScreenPercent of the available width of the screen `menu` shows on; a
+// shortened entry keeps its whole text as its tooltip and in EntryText.
+void SetEntryText(QAction* action, const QString& text, QMenu* menu);
+// The entry's whole text, also when it is shown shortened.
+QString EntryText(const QAction* action);
 
 // The command an action built from the model stands for; 0 for anything else.
 UINT ActionCommand(const QAction* action);
