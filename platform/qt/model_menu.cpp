@@ -94,8 +94,18 @@ int EntryTextBudget(const QMenu* menu)
 // A frame this wide from the screen's edges makes Qt count any menu as tall as the screen.
 constexpr int kFrameOfAScreenTallMenu = 1 << 20;
 
-// Menus as Windows has them. Taller than the screen they scroll, with arrows at both ends; Qt's
-// default lays them out in columns that run off the screen. The bar title the keyboard is on
+// Whether the palette is dark text on light, by its active colours: a disabled entry's
+// palette is in its disabled group, which a theme may leave as it was.
+bool IsLight(const QPalette& palette)
+{
+    return palette.color(QPalette::Active, QPalette::Window).lightness() >
+           palette.color(QPalette::Active, QPalette::WindowText).lightness();
+}
+
+// Menus as Windows has them. Disabled entries are etched (a light copy below right of the text)
+// only in a light palette: on dark grey the light copy doubled the text. Taller than the screen
+// they scroll, with arrows at both ends; Qt's default lays them out in columns that run off the
+// screen. The bar title the keyboard is on
 // (Alt alone, F10, Escape from its popup) shows highlighted; Fusion marks one only while its
 // popup is open.
 class ModelMenuStyle final : public QProxyStyle {
@@ -107,6 +117,8 @@ public:
     {
         if (hint == SH_Menu_Scrollable)
             return 1;
+        if (hint == SH_EtchDisabledText && !IsLight(option ? option->palette : widget ? widget->palette() : QPalette()))
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 
