@@ -178,7 +178,8 @@ FittedText FitText(const QString& text, const QFont& font, int width, int maxLin
 }
 
 // Qt sizes a message box as it shows, after the host placed it by the size it had before: the
-// box is moved by half its growth, and into the screen.
+// box is moved by half its growth, and into the screen. Showing its details it grows again,
+// downwards, and is moved up as far as it must.
 class ScreenMessageBox final : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -188,13 +189,28 @@ protected:
     {
         const QSize before = size();
         QMessageBox::showEvent(event);
-        const QRect available = AvailableFor(this);
         const QSize grown = size() - before;
-        QPoint at = pos() - QPoint(grown.width() / 2, grown.height() / 2);
+        move(pos() - QPoint(grown.width() / 2, grown.height() / 2));
+        KeepOnScreen();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMessageBox::resizeEvent(event);
+        if (isVisible())
+            KeepOnScreen();
+    }
+
+private:
+    // A window's pos() is its frame's corner.
+    void KeepOnScreen()
+    {
+        const QRect available = AvailableFor(this);
         const QSize outer = frameGeometry().size();
+        QPoint at = pos();
         at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
         at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
-        move(at);
+        if (at != pos())
+            move(at);
     }
 };
 

@@ -69,16 +69,24 @@ TEST(LongTexts, AMessageBoxStaysWithinTheScreenWithItsButtonOnIt)
     ASSERT_FALSE(available.isEmpty());
     for (const Case& c : cases) {
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
-        QRect frame, button;
+        QRect frame, button, withDetails;
         QString shown, details;
         qreal ratio = 0;
         qt_test::WhenModal<QMessageBox>([&](QMessageBox* box) {
             frame = box->frameGeometry();
             ratio = box->devicePixelRatio();
-            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            if (ok)
                 button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
             shown = box->text();
             details = box->detailedText();
+            // The details shown too (the box's other button): still within the screen.
+            for (QAbstractButton* other : box->findChildren<QAbstractButton*>())
+                if (other != ok && other->isVisible()) {
+                    other->click();
+                    QApplication::processEvents();
+                    withDetails = box->frameGeometry();
+                }
             QTest::keyClick(box, Qt::Key_Return);
         });
         MessageBoxRequest request;
@@ -99,6 +107,10 @@ TEST(LongTexts, AMessageBoxStaysWithinTheScreenWithItsButtonOnIt)
             EXPECT_EQ(cut, c.cut == Cut::Always);
         }
         if (cut) {
+            EXPECT_FALSE(withDetails.isEmpty());
+            EXPECT_TRUE(available.contains(withDetails)) << "with its details " << withDetails.x() << ","
+                                                         << withDetails.y() << " " << withDetails.width() << "x"
+                                                         << withDetails.height();
             EXPECT_TRUE(shown.endsWith(kEllipsis)) << shown.right(40).toStdString();
             EXPECT_EQ(details, whole) << "the whole text, to scroll and select";
             continue;
