@@ -1,6 +1,7 @@
 #include "platform/qt/common_dialogs_p.h"
 
 #include "platform/qt/convert_p.h"
+#include "platform/qt/qt_workarounds_p.h"
 #include "platform/window.h"
 
 #include <QCheckBox>
@@ -105,11 +106,6 @@ QList<QMessageBox::StandardButton> ButtonsOf(UINT flags)
 
 // ---- [SECTION] message boxes that stay on the screen
 
-// Qt wraps a long message at about half the screen (500 pixels at most); lines as wide as that,
-// less the icon and the margins beside the text, are not wrapped again.
-constexpr int kMessageWrapShare = 2;
-constexpr int kMessageWrapMost = 500;
-constexpr int kBesideMessageText = 100;
 // Lines' worth of room for the title bar, the buttons and the margins; and, when the text is
 // cut, for the details that show it whole.
 constexpr int kLinesAroundMessage = 10;
@@ -229,7 +225,7 @@ int RunMessageBox(const MessageBoxRequest& request, QWidget* parent)
     const QString text = FromBytes(request.text);
     const QRect available = AvailableFor(parent);
     const int lineHeight = box.fontMetrics().lineSpacing();
-    const int width = std::min(available.width() / kMessageWrapShare, kMessageWrapMost) - kBesideMessageText;
+    const int width = workarounds::MessageBoxLineWidth(available);
     const int lines = available.height() / lineHeight - kLinesAroundMessage;
     FittedText fitted = FitText(text, box.font(), width, std::max(1, lines));
     if (fitted.cut)

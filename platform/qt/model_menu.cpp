@@ -13,6 +13,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOption>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -194,8 +195,6 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
     : QMenu(parent), m_menu(menu), m_owner(owner), m_delivery(delivery)
 {
     setStyle(MenuStyle());
-    // A shortened entry's whole text.
-    setToolTipsVisible(true);
     // Windows calls the system menu "System"; the others go by the entry that opens them.
     if (delivery == MenuDelivery::PostSysCommand)
         setAccessibleName(QStringLiteral("System"));
@@ -290,6 +289,21 @@ void ModelMenu::HighlightFirstEntry()
     // submenu of an entry that leads to one.
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(this, &down);
+}
+
+bool ModelMenu::event(QEvent* event)
+{
+    // A shortened entry shows its whole text when the pointer rests on it; the others nothing.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QAction* action = actionAt(help->pos());
+        if (action && action->property(kWholeText).isValid())
+            QToolTip::showText(help->globalPos(), action->toolTip(), this, actionGeometry(action));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QMenu::event(event);
 }
 
 void ModelMenu::showEvent(QShowEvent* event)

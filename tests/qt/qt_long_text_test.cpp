@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -150,8 +151,19 @@ TEST(LongTexts, AnEntryWiderThanItsShareIsShortenedWithItsWholeTextKept)
     };
     std::vector<Entry> entries;
     int menuWidth = 0;
+    QString shortTip, longTip;
     qt_test::WhenPopup([&](QMenu* menu) {
         menuWidth = menu->width();
+        // The pointer resting on an entry: a tooltip for the shortened one alone.
+        auto tipAt = [menu](QAction* action) {
+            const QPoint at = menu->actionGeometry(action).center();
+            QHelpEvent help(QEvent::ToolTip, at, menu->mapToGlobal(at));
+            QCoreApplication::sendEvent(menu, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        shortTip = tipAt(menu->actions().at(1));
+        longTip = tipAt(menu->actions().at(0));
+        QToolTip::hideText();
         for (QAction* action : menu->actions()) {
             QAccessibleInterface* access = QAccessible::queryAccessibleInterface(action);
             entries.push_back({action->text(), action->toolTip(), access ? access->text(QAccessible::Name) : QString(),
@@ -179,6 +191,8 @@ TEST(LongTexts, AnEntryWiderThanItsShareIsShortenedWithItsWholeTextKept)
     EXPECT_TRUE(entries[2].text.endsWith(kEllipsis));
     EXPECT_EQ(entries[2].toolTip, wholeBranch);
     EXPECT_EQ(entries[2].accessibleName, wholeBranch);
+    EXPECT_EQ(longTip, wholeItem);
+    EXPECT_EQ(shortTip, QString());
     // Short entries are left alone.
     EXPECT_EQ(entries[1].text, "&Short");
     EXPECT_EQ(entries[1].accessibleName, "Short");
