@@ -103,12 +103,11 @@ bool IsLight(const QPalette& palette)
            palette.color(QPalette::Active, QPalette::WindowText).lightness();
 }
 
-// Menus as Windows has them. Disabled entries are etched (a light copy below right of the text)
-// only in a light palette: on dark grey the light copy doubled the text. Taller than the screen
-// they scroll, with arrows at both ends; Qt's default lays them out in columns that run off the
-// screen. The bar title the keyboard is on
+// Menus as Windows has them. Taller than the screen they scroll, with arrows at both ends; Qt's
+// default lays them out in columns that run off the screen. The bar title the keyboard is on
 // (Alt alone, F10, Escape from its popup) shows highlighted; Fusion marks one only while its
-// popup is open.
+// popup is open. Disabled entries are etched (a light copy below right of the text) only in a
+// light palette: on dark grey the copy doubled the text.
 class ModelMenuStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
