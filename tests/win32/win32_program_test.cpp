@@ -178,7 +178,7 @@ TEST_F(Win32Program, TheRightClickPopupHoldsTheTreeAboveTheMenusEntriesAtTheMous
 
 // Shift+F10, which the system turns into WM_CONTEXTMENU at (-1, -1), pressed on the focused OK
 // button: the same popup opens at that button's corner. (Wine makes nothing of a posted Menu
-// key, so that key is the Qt host's test alone.) A right click, down and up, opens it once,
+// key; drive_program.sh presses the real one.) A right click, down and up, opens it once,
 // although the system sends WM_CONTEXTMENU for the button's release too.
 TEST_F(Win32Program, ContextMenuKeysOpenTheRightClickPopupAtTheFocusedControl)
 {
