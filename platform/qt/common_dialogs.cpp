@@ -4,7 +4,6 @@
 #include "platform/qt/qt_workarounds_p.h"
 #include "platform/window.h"
 
-#include <QCheckBox>
 #include <QColorDialog>
 #include <QEvent>
 #include <QFile>
@@ -13,7 +12,6 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
@@ -373,7 +371,7 @@ bool RunFileDialog(FileDialogRequest& request, QWidget* parent)
     } else if (!initial.isEmpty()) {
         dialog.selectFile(initial);
     }
-    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView")); tree && tree->header())
+    if (QTreeView* tree = workarounds::FileDialogListing(dialog))
         new ListingWidener(dialog, *tree);
 
     if (dialog.exec() != QDialog::Accepted)
@@ -423,11 +421,8 @@ bool RunFontDialog(FontDialogRequest& request, QWidget* parent, int pixelsPerInc
     QFontDialog dialog(font, parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     // Qt always offers strike-out and underline; without CF_EFFECTS Windows shows neither.
-    if (!(request.flags & CF_EFFECTS)) {
-        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
-            if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()))
-                group->hide();
-    }
+    if (!(request.flags & CF_EFFECTS))
+        workarounds::HideFontEffects(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QFont chosen = dialog.selectedFont();

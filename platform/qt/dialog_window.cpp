@@ -5,12 +5,12 @@
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
 #include "platform/qt/model_menu_p.h"
+#include "platform/qt/qt_workarounds_p.h"
 #include "platform/window.h"
 #include "platform/window_menu.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+
+#include <utility>
 
 namespace platform::qt {
 
@@ -257,7 +259,21 @@ void DialogWindow::ShowSystemMenu()
     if (!m_systemMenu || m_systemMenu->Handle() != menu) {
         delete m_systemMenu;
         m_systemMenu = new ModelMenu(menu, m_window, MenuDelivery::PostSysCommand, this);
+        m_systemMenu->installEventFilter(this);
+        connect(m_systemMenu, &QMenu::aboutToHide, this, [this] {
+            if (!std::exchange(m_systemMenuEscaped, false))
+                return;
+            // After the menu has gone, when the keys come to the window again.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_bar && !m_bar->hasFocus())
+                        ToggleMenuBarKeyboard();
+                },
+                Qt::QueuedConnection);
+        });
     }
+    m_systemMenuEscaped = false;
     m_systemMenu->popup(mapToGlobal(QPoint(0, 0)));
     // Only the keyboard opens it here.
     m_systemMenu->HighlightFirstEntry();
@@ -267,12 +283,18 @@ void DialogWindow::ToggleMenuBarKeyboard()
 {
     if (!m_bar || !m_bar->isVisible())
         return;
-    // Qt's bar keeps this to itself; it watches its window for Alt going down and up alone.
-    // The modifiers are the state before each key, as the window system reports them.
-    QKeyEvent down(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
-    QCoreApplication::sendEvent(this, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
-    QCoreApplication::sendEvent(this, &up);
+    workarounds::ToggleMenuBarKeyboard(this);
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // As on Windows, Escape from the system menu leaves the keyboard on the window's menu: one
+    // Escape more leaves that, and only a third reaches the dialog.
+    if (watched == m_systemMenu && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_systemMenuEscaped = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void DialogWindow::SendContextMenuKey()

@@ -70,6 +70,7 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -87,6 +88,7 @@ private:
     ClientArea* m_client = nullptr;
     QMenuBar* m_bar = nullptr;
     QPointer<ModelMenu> m_systemMenu;
+    bool m_systemMenuEscaped = false; // the last key the system menu took was Escape
     std::vector<QWidget*> m_controls; // template order
     bool m_moving = false;
     bool m_contextMenuKey = false;

@@ -501,6 +501,67 @@ TEST_F(MenuWidgets, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
     EXPECT_EQ(window.Run(), IDCANCEL);
 }
 
+// As on Windows: Escape from the system menu leaves the keyboard on the window's menu, as Escape
+// from a bar popup does, so a third Escape, not a second, reaches the dialog.
+TEST_F(MenuWidgets, EscapesAfterTheSystemMenuCountAsAfterTheWindowsMenu)
+{
+    const Qt::KeyboardModifiers none = Qt::NoModifier, alt = Qt::AltModifier;
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> escape{Qt::Key_Escape, none};
+    struct EscapeCase {
+        int line;
+        const char* name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        const char* barTitle; // the bar's highlighted title afterwards, or null
+        int result;           // the dialog's end: IDCANCEL when an Escape reached it
+        bool clickAway = false; // then a click in the window's corner
+    };
+    const std::vector<EscapeCase> cases = {
+        {__LINE__, "Alt+Space, Escape", {{Qt::Key_Space, alt}, escape}, "&First", IDOK},
+        {__LINE__, "Alt+Space, Escape, Escape", {{Qt::Key_Space, alt}, escape, escape}, nullptr, IDOK},
+        {__LINE__, "Alt+Space, Escape, Escape, Escape", {{Qt::Key_Space, alt}, escape, escape, escape}, nullptr, IDCANCEL},
+        {__LINE__, "Alt+Hyphen, Escape", {{Qt::Key_Minus, alt}, escape}, "&First", IDOK},
+        {__LINE__, "Alt+F, Escape", {{Qt::Key_F, alt}, escape}, "&First", IDOK},
+        {__LINE__, "Alt+F, Escape, Escape", {{Qt::Key_F, alt}, escape, escape}, nullptr, IDOK},
+        {__LINE__, "Alt+F, Escape, Escape, Escape", {{Qt::Key_F, alt}, escape, escape, escape}, nullptr, IDCANCEL},
+        // Closed otherwise, the system menu leaves the keyboard where it was.
+        {__LINE__, "Alt+Space, a click away", {{Qt::Key_Space, alt}}, nullptr, IDOK, true},
+        {__LINE__, "Alt+Space, a click away, Escape", {{Qt::Key_Space, alt}}, nullptr, IDCANCEL, true},
+    };
+    for (const EscapeCase& c : cases) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
+        TestWindow window(kDialog, kWindowStyle);
+        ASSERT_TRUE(SetMenu(window.hwnd, BuildKeyboardBar()));
+        window.onShown = [&] {
+            QWidget* dialog = window.Window();
+            QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
+            ASSERT_TRUE(qt_test::Activate(dialog));
+            for (const auto& [key, modifiers] : c.keys) {
+                QWidget* target = QApplication::activePopupWidget();
+                if (!target)
+                    target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+                QTest::keyClick(target, key, modifiers);
+                QCoreApplication::processEvents();
+            }
+            if (c.clickAway) {
+                ASSERT_NE(OpenPopup(), nullptr);
+                // Where Qt's popup sends a click outside it: to the popup, which closes.
+                QTest::mouseClick(OpenPopup(), Qt::LeftButton, {}, OpenPopup()->mapFromGlobal(dialog->mapToGlobal(QPoint(dialog->width() - 2, dialog->height() - 2))));
+                QCoreApplication::processEvents();
+                if (c.result == IDCANCEL)
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+            }
+            if (!window.Of(WM_COMMAND).empty())
+                return; // ended
+            EXPECT_EQ(OpenPopup(), nullptr);
+            EXPECT_EQ(TextOf(bar->activeAction()), c.barTitle ? QString::fromUtf8(c.barTitle) : TextOf(nullptr));
+            EXPECT_EQ(TitlesShownHighlighted(bar), c.barTitle ? QStringList{QString::fromUtf8(c.barTitle)} : QStringList{});
+            CloseMenus();
+            window.End(IDOK);
+        };
+        EXPECT_EQ(window.Run(), c.result);
+    }
+}
+
 // Desktops keep Alt+Space for their own window menu; Alt+Hyphen reaches the program's.
 TEST_F(MenuWidgets, AltHyphenOpensTheSystemMenuAsAltSpaceDoes)
 {

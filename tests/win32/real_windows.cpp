@@ -422,6 +422,15 @@ std::vector<Handle> OpenMenus()
     return menus;
 }
 
+bool InMenuMode()
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE);
+}
+
+void PostCancelMode(Handle window) { PostMessageA(Window(window), WM_CANCELMODE, 0, 0); }
+
 Rect MenuItemRect(Handle owner, Handle menu, int position)
 {
     RECT r{};

@@ -132,6 +132,10 @@ Handle SystemMenu(Handle window);
 // The menus of the popup-menu windows now shown (class "#32768"), the most recently opened
 // first.
 std::vector<Handle> OpenMenus();
+// Whether this thread is in a menu loop: a popup open, or the keyboard on a menu bar.
+bool InMenuMode();
+// Ends any menu loop of the window's, as the system does when a window must stop what it does.
+void PostCancelMode(Handle window);
 // Where the entry stands on the screen while its menu is shown; the owner of a menu bar, 0 for
 // a popup.
 Rect MenuItemRect(Handle owner, Handle menu, int position);
