@@ -163,8 +163,9 @@ TEST(ProgramOnQt, ContextMenuKeysOpenThePopupAtTheFocusedControl)
     };
     auto focusOnOk = [] {
         QWidget* focus = MainWidget() ? MainWidget()->focusWidget() : nullptr;
+        // Active again too: the window's shortcuts take keys only then.
         return focus && focus->isVisible() && QApplication::activeModalWidget() == MainWidget() &&
-               !QApplication::activePopupWidget();
+               QApplication::activeWindow() == MainWidget() && !QApplication::activePopupWidget();
     };
 
     // The popup's own loop runs until it closes: the keys that open it go from outside the
@@ -189,7 +190,15 @@ TEST(ProgramOnQt, ContextMenuKeysOpenThePopupAtTheFocusedControl)
          [] { OpenModal<QFileDialog>()->reject(); }},
         {"the main dialog is active again", focusOnOk,
          [] { SendMessageA(MainWindow(), WM_COMMAND, IDOK, 0); }},
-    }, Abandon);
+    }, Abandon, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QWidget* focus = MainWidget() ? MainWidget()->focusWidget() : nullptr;
+        std::string seen = menu ? "a popup, highlighting " + (menu->activeAction() ? menu->activeAction()->text().toStdString() : "nothing")
+                                : "no popup";
+        seen += focus ? std::string(", the focus on a ") + focus->metaObject()->className() : ", no focus";
+        seen += QApplication::activeWindow() == MainWidget() ? ", the dialog active" : ", the dialog not active";
+        return seen;
+    });
 
     EXPECT_EQ(AfxWinMain(), 0);
     EXPECT_TRUE(script.Finished());
