@@ -260,6 +260,18 @@ BOOL GetClientRect(HWND window, RECT* rect)
 BOOL ClientToScreen(HWND window, POINT* point) { return MoveByClientOrigin(window, point, 1); }
 BOOL ScreenToClient(HWND window, POINT* point) { return MoveByClientOrigin(window, point, -1); }
 
+BOOL GetFocusRect(HWND window, RECT* rect)
+{
+    platform::Host* host = HostFor(window);
+    if (!host || !rect)
+        return FALSE;
+    const RECT focus = host->FocusRect(window);
+    if (focus.right <= focus.left || focus.bottom <= focus.top)
+        return FALSE;
+    *rect = focus;
+    return TRUE;
+}
+
 BOOL IsIconic(HWND window)
 {
     platform::Host* host = HostFor(window);

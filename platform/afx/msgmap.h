@@ -146,6 +146,17 @@ constexpr MessageMapEntry OnRButtonDownEntry()
             }};
 }
 
+// WM_CONTEXTMENU -> void F(HWND window, CPoint point): the window the request came from and the
+// point in screen coordinates, or (-1, -1) when it came from the keyboard.
+template <auto F>
+constexpr MessageMapEntry OnContextMenuEntry()
+{
+    return {WM_CONTEXTMENU, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {
+                (afx_detail::Self<F>(t)->*F)(reinterpret_cast<HWND>(w), CPoint(l));
+                return 0;
+            }};
+}
+
 // Any message -> LRESULT F(WPARAM, LPARAM); the handler's result is the message's.
 template <auto F>
 constexpr MessageMapEntry OnMessageEntry(UINT message)

@@ -52,6 +52,8 @@ public:
     void ClientToScreen(LPPOINT lpPoint) const;
     void ClientToScreen(LPRECT lpRect) const;
     void ScreenToClient(LPPOINT lpPoint) const;
+    // See ::GetFocusRect.
+    BOOL GetFocusRect(LPRECT lpRect) const;
     BOOL IsIconic() const;
 
     // Sets the large or small icon through WM_SETICON; returns the previous one.

@@ -95,7 +95,8 @@ public:
     {
         if (!m_action)
             return {};
-        const QString text = m_action->text();
+        // Whole, where the entry shows it shortened.
+        const QString text = EntryText(m_action);
         switch (which) {
         case QAccessible::Name: return ReadName(text);
         case QAccessible::Accelerator: {

@@ -140,6 +140,11 @@ DialogWindow::DialogWindow(HWND window, const DialogTemplate& dialogTemplate, QW
     // F10 puts the keyboard on the menu bar as Alt pressed and released alone does.
     auto* menuBarKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuBarKey, &QShortcut::activated, this, [this] { ToggleMenuBarKeyboard(); });
+    // The keys that ask Windows for a window's context menu.
+    for (const QKeySequence& keys : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* contextMenu = new QShortcut(keys, this);
+        connect(contextMenu, &QShortcut::activated, this, [this] { SendContextMenuKey(); });
+    }
     // A window manager turns Alt+F4 into a close request; without one the key arrives here, and
     // it does what the system menu's Close promises.
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
@@ -291,6 +296,14 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
         m_systemMenuEscaped = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void DialogWindow::SendContextMenuKey()
+{
+    const bool outer = m_contextMenuKey;
+    m_contextMenuKey = true;
+    SendMessageA(m_window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_window), MAKELPARAM(-1, -1));
+    m_contextMenuKey = outer;
 }
 
 void DialogWindow::FocusFirstControl()

@@ -4,6 +4,7 @@
 #include "platform/qt/accessibility_p.h"
 #include "platform/qt/convert_p.h"
 #include "platform/qt/qt_workarounds_p.h"
+#include "platform/text_limits.h"
 #include "platform/window_menu.h"
 
 #include <QApplication>
@@ -13,10 +14,12 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOption>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace platform::qt {
@@ -32,9 +35,6 @@ void Deliver(HWND owner, MenuDelivery delivery, UINT command)
     else if (delivery == MenuDelivery::PostSysCommand)
         PostMenuChoice(owner, MenuChoice::SysCommand, command);
 }
-
-// The text an entry shows, set here for every kind of entry: menu, menu-bar and popup entries.
-void SetEntryText(QAction* action, const QString& text) { action->setText(text); }
 
 // Marks and state shared by menu and menu-bar entries; the text is set apart. A tab in the text
 // is left in: Qt menus show what follows it in the shortcut column, as Windows does. The command
@@ -66,10 +66,45 @@ void DropOldMenus(QWidget* parent)
     }
 }
 
+// Where a shortened entry keeps its whole text.
+constexpr const char* kWholeText = "ostrelWholeText";
+// Where a menu keeps its EntryTextBudget while it is filled: the same for all its entries.
+constexpr const char* kTextBudget = "ostrelTextBudget";
+
+// The widest text an entry of the menu may show: the share of the screen less what the style
+// adds around an entry's text (check column, ball, branch arrow, frame).
+int EntryTextBudget(const QMenu* menu)
+{
+    const QScreen* screen = menu->screen() ? menu->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::numeric_limits<int>::max();
+    const int share = screen->availableGeometry().width() * kMenuEntryMaxScreenPercent / 100;
+    const QStyle* style = menu->style();
+    QStyleOptionMenuItem option;
+    option.initFrom(menu);
+    option.menuItemType = QStyleOptionMenuItem::SubMenu;
+    option.checkType = QStyleOptionMenuItem::NonExclusive;
+    option.maxIconWidth = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu) + 4;
+    const QSize around = style->sizeFromContents(QStyle::CT_MenuItem, &option,
+                                                 QSize(0, menu->fontMetrics().height()), menu);
+    const int frame = 2 * (style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu) +
+                           style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu));
+    return std::max(share - around.width() - frame, menu->fontMetrics().averageCharWidth() * 4);
+}
+
+// Whether the palette is dark text on light, by its active colours: a disabled entry's
+// palette is in its disabled group, which a theme may leave as it was.
+bool IsLight(const QPalette& palette)
+{
+    return palette.color(QPalette::Active, QPalette::Window).lightness() >
+           palette.color(QPalette::Active, QPalette::WindowText).lightness();
+}
+
 // Menus as Windows has them. Taller than the screen they scroll, with arrows at both ends; Qt's
 // default lays them out in columns that run off the screen. The bar title the keyboard is on
 // (Alt alone, F10, Escape from its popup) shows highlighted; Fusion marks one only while its
-// popup is open.
+// popup is open. Disabled entries are etched (a light copy below right of the text) only in a
+// light palette: on dark grey the copy doubled the text.
 class ModelMenuStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -79,6 +114,8 @@ public:
     {
         if (hint == SH_Menu_Scrollable)
             return 1;
+        if (hint == SH_EtchDisabledText && !IsLight(option ? option->palette : widget ? widget->palette() : QPalette()))
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 
@@ -215,6 +252,8 @@ void ModelMenu::Fill()
 void ModelMenu::Rebuild()
 {
     m_filledFrom = MenuRevision(m_menu);
+    // Measured anew: the menu may show on another screen this time.
+    setProperty(kTextBudget, QVariant());
     setDefaultAction(nullptr);
     clear();
     DropOldMenus(this);
@@ -223,9 +262,12 @@ void ModelMenu::Rebuild()
         AddEntry(position);
 }
 
-void ModelMenu::SetTitle(const QString& text)
+void ModelMenu::SetTitle(const QString& text, QMenu* holder)
 {
-    SetEntryText(menuAction(), text);
+    if (holder)
+        SetEntryText(menuAction(), text, holder);
+    else
+        setTitle(text);
     setAccessibleName(ReadName(text));
 }
 
@@ -240,7 +282,7 @@ void ModelMenu::AddEntry(int position)
     }
     if (entry->IsPopup()) {
         auto* sub = new ModelMenu(entry->popup, m_owner, m_delivery, this);
-        sub->SetTitle(FromBytes(entry->text));
+        sub->SetTitle(FromBytes(entry->text), this);
         QAction* action = addMenu(sub);
         action->setEnabled(entry->IsEnabled());
         if (entry->uncheckedBitmap || entry->checkedBitmap)
@@ -252,7 +294,7 @@ void ModelMenu::AddEntry(int position)
     // Made whole before it joins the menu: each change after that is an event to the menu,
     // which counts in a popup of thousands of entries.
     auto* action = new QAction(this);
-    SetEntryText(action, FromBytes(entry->text));
+    SetEntryText(action, FromBytes(entry->text), this);
     ApplyEntry(action, *entry);
     addAction(action);
     // Qt's style shows the default entry in bold, as Windows does.
@@ -276,6 +318,21 @@ void ModelMenu::HighlightFirstEntry()
     // submenu of an entry that leads to one.
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(this, &down);
+}
+
+bool ModelMenu::event(QEvent* event)
+{
+    // A shortened entry shows its whole text when the pointer rests on it; the others nothing.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QAction* action = actionAt(help->pos());
+        if (action && action->property(kWholeText).isValid())
+            QToolTip::showText(help->globalPos(), action->toolTip(), this, actionGeometry(action));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QMenu::event(event);
 }
 
 void ModelMenu::showEvent(QShowEvent* event)
@@ -350,6 +407,37 @@ void ModelMenu::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void SetEntryText(QAction* action, const QString& text, QMenu* menu)
+{
+    const QFontMetrics metrics = menu->fontMetrics();
+    const qsizetype tab = text.indexOf(u'\t');
+    const QString label = tab < 0 ? text : text.left(tab);
+    QVariant budget = menu->property(kTextBudget);
+    if (!budget.isValid()) {
+        budget = EntryTextBudget(menu);
+        menu->setProperty(kTextBudget, budget);
+    }
+    // Most entries are far too short to need measuring: no character is wider than maxWidth.
+    if (label.size() * metrics.maxWidth() > budget.toInt()) {
+        if (metrics.horizontalAdvance(label) > budget.toInt()) {
+            const QString shown = metrics.elidedText(label, Qt::ElideRight, budget.toInt());
+            action->setText(tab < 0 ? shown : shown + text.mid(tab));
+            action->setToolTip(ReadName(text));
+            action->setProperty(kWholeText, text);
+            return;
+        }
+    }
+    action->setText(text);
+}
+
+QString EntryText(const QAction* action)
+{
+    if (!action)
+        return {};
+    const QVariant whole = action->property(kWholeText);
+    return whole.isValid() ? whole.toString() : action->text();
+}
+
 UINT ActionCommand(const QAction* action)
 {
     if (!action)
@@ -386,8 +474,7 @@ void FillMenuBar(QMenuBar* bar, MenuHandle menu, HWND owner)
             sub->SetTitle(FromBytes(entry->text));
             bar->addMenu(sub)->setEnabled(entry->IsEnabled());
         } else {
-            auto* action = new QAction(bar);
-            SetEntryText(action, FromBytes(entry->text));
+            auto* action = new QAction(FromBytes(entry->text), bar);
             ApplyEntry(action, *entry);
             const UINT command = entry->command;
             QObject::connect(action, &QAction::triggered, action,

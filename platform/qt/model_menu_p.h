@@ -30,8 +30,9 @@ public:
     ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget* parent);
 
     MenuHandle Handle() const { return m_menu; }
-    // The title it shows, and the name a screen reader reads for it before it ever opens.
-    void SetTitle(const QString& text);
+    // The title it shows (shortened as SetEntryText shortens entries, in the menu that holds
+    // it), and the name a screen reader reads for it before it ever opens, whole.
+    void SetTitle(const QString& text, QMenu* holder = nullptr);
     MenuDelivery Delivery() const { return m_delivery; }
     // Builds the entries from the model unless they are the model's current ones already.
     void Fill();
@@ -47,6 +48,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -66,6 +68,13 @@ private:
     std::optional<QRect> m_heldBesideTitle;
     int m_wheelDelta = 0; // wheel movement not yet turned into whole entries
 };
+
+// Gives the entry its text, shortened with an ellipsis where it would make the entry wider
+// than kMenuEntryMaxScreenPercent of the available width of the screen `menu` shows on; a
+// shortened entry keeps its whole text as its tooltip and in EntryText.
+void SetEntryText(QAction* action, const QString& text, QMenu* menu);
+// The entry's whole text, also when it is shown shortened.
+QString EntryText(const QAction* action);
 
 // The command an action built from the model stands for; 0 for anything else.
 UINT ActionCommand(const QAction* action);

@@ -296,10 +296,18 @@ std::optional<UINT> QtHost::TrackPopup(MenuHandle popup, UINT, POINT screen, HWN
 {
     if (!IsMenu(popup))
         return std::nullopt;
+    DialogWindow* dialog = m_impl->Dialog(owner);
+    const bool fromKeyboard = dialog && dialog->AsksForMenuFromKeyboard();
     ModelMenu menu(popup, owner, MenuDelivery::ReturnOnly, m_impl->ParentFor(owner));
     menu.Fill(); // before Qt measures it to place it at the point
+    // Windows names a popup at the mouse (or the focus) "Context", as it names the system menu.
+    menu.setAccessibleName(QStringLiteral("Context"));
     bool shown = false;
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&shown] { shown = true; });
+    // Opened by keys, it shows its first entry highlighted, as the system menu does; once it
+    // is up, from its own loop.
+    if (fromKeyboard)
+        QTimer::singleShot(0, &menu, [&menu] { menu.HighlightFirstEntry(); });
     const UINT command = ActionCommand(menu.exec(QPoint(screen.x, screen.y)));
     if (!shown)
         return std::nullopt;
@@ -376,6 +384,17 @@ POINT QtHost::ClientOrigin(HWND window)
         return POINT{};
     const QPoint origin = dialog->Client()->mapToGlobal(QPoint(0, 0));
     return POINT{origin.x(), origin.y()};
+}
+
+RECT QtHost::FocusRect(HWND window)
+{
+    DialogWindow* dialog = m_impl->Dialog(window);
+    if (!dialog)
+        return RECT{};
+    QWidget* focus = dialog->focusWidget();
+    if (!focus || !dialog->Client()->isAncestorOf(focus))
+        return RECT{};
+    return ToRect(QRect(focus->mapTo(dialog->Client(), QPoint(0, 0)), focus->size()));
 }
 
 bool QtHost::IsIconic(HWND window)

@@ -11,6 +11,7 @@
 class QAccessibleInterface;
 class QFileDialog;
 class QFontDialog;
+class QRect;
 class QTreeView;
 class QWheelEvent;
 class QWidget;
@@ -40,5 +41,8 @@ int DesktopFrameWidthOfACutPopup();
 // Moves a scrolling menu `entries` entries: `event` goes to QMenu's own handler, `menuWheel`,
 // once for each.
 void ScrollByEntries(QWheelEvent* event, qint64 entries, const std::function<void(QWheelEvent*)>& menuWheel);
+// The widest line of text a QMessageBox on a screen of that available area shows as it is,
+// without wrapping it again.
+int MessageBoxLineWidth(const QRect& available);
 
 } // namespace platform::qt::workarounds
