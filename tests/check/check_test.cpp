@@ -157,7 +157,7 @@ std::vector<Case> Cases()
          "a.dat:1: warning: the line is 1105 characters long: only the first 1023 are read [long-line]\n",
          1},
         {__LINE__, "not-text, once per file", {{"a.dat", "ITEM a\0b\nITEM \0\nITEM \x01\n"s}}, {"a.dat"},
-         "== a.dat\nitem 0 \"a\\x00b\" \"NONE\" NONE green\nitem 1 \"\\x00\" \"NONE\" NONE none\n"
+         "== a.dat\nitem 0 \"a\uFFFDb\" \"NONE\" NONE green\nitem 1 \"\uFFFD\" \"NONE\" NONE none\n"
          "item 2 \"\\x01\" \"NONE\" NONE none\n"
          "a.dat:1: warning: the line holds a NUL byte: this does not look like a text file [not-text]\n",
          1},
