@@ -140,7 +140,7 @@ void CConfigMenu::BuildMenu(MenuHandle hMenu, const CMenuBranch& branch)
             const Frame& parent = stack.back();
             const CMenuNode& owner = *parent.branch->m_children[parent.remaining];
             if (!InsertMenuA(parent.menu, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(done.menu),
-                             owner.m_strName.c_str()))
+                             owner.m_strName))
                 DestroyMenu(done.menu);
             continue;
         }
@@ -151,7 +151,8 @@ void CConfigMenu::BuildMenu(MenuHandle hMenu, const CMenuBranch& branch)
         switch (child.m_nType) {
         case NODE_ITEM: {
             const UINT command = static_cast<UINT>(FIRST_ITEM_COMMAND + child.m_nId);
-            InsertMenuA(frame.menu, 0, MF_BYPOSITION | MF_STRING, command, child.m_strName.c_str());
+            // Names go in whole, by length: what follows a NUL is shown too.
+            InsertMenuA(frame.menu, 0, MF_BYPOSITION | MF_STRING, command, child.m_strName);
             if (child.m_bChecked)
                 CheckMenuItem(frame.menu, command, MF_BYCOMMAND | MF_CHECKED);
             if (const int ball = BallBitmapFor(child.m_strName); ball != 0)
