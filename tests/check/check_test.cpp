@@ -328,6 +328,25 @@ TEST(Checker, ATypoFileReadsAsThoughItsMisspeltLinesWereNotThere)
     EXPECT_EQ(lines, (std::vector<int>{1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
 }
 
+// Every kind of diagnostic that the test files and the examples give has its entry in the manual.
+TEST(Checker, TheManualDescribesEveryKindTheFilesGive)
+{
+    const std::string strManual = ReadFile(OSTREL_CHECK_MANUAL);
+    std::set<std::string> kinds;
+    for (const fs::path& dir : {CHECK_DATA, EXAMPLES}) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() != ".dat")
+                continue;
+            CConfigMenu menu;
+            for (const auto& d : ostrel::check::CheckFile(entry.path().string(), menu).diagnostics)
+                kinds.insert(d.kind);
+        }
+    }
+    EXPECT_GE(kinds.size(), 17u);
+    for (const std::string& kind : kinds)
+        EXPECT_NE(strManual.find("\n.B " + kind + "\n"), std::string::npos) << kind;
+}
+
 // ---- [SECTION] the examples
 
 // The same names, in a UTF-8 file and in a Windows-1252 one: printed alike, as the program shows
