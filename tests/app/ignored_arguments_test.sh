@@ -10,7 +10,9 @@ pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 
-XDG_RUNTIME_DIR=$work/runtime "$program" --help -platform offscreen file.dat >"$work/out" 2>"$work/err" &
+# Qt's own warnings about the surroundings (no runtime folder, a locale that is not UTF-8) are
+# not the program's; they are kept away so that standard error holds its line alone.
+LC_ALL=C.UTF-8 XDG_RUNTIME_DIR=$work/runtime "$program" --help -platform offscreen file.dat >"$work/out" 2>"$work/err" &
 pid=$!
 for _ in $(seq 600); do
   [ -s "$work/err" ] && break
