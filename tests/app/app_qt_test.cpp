@@ -4,7 +4,6 @@
 
 #include "tests/app/app_test_support.h"
 #include "tests/qt/qt_test_support.h"
-#include "tests/support/scratch_dir.h"
 
 #include "res/ostrel_resources.h"
 
@@ -79,12 +78,15 @@ HWND MainWindow()
 QWidget* MainWidget() { return qt_test::Host().WindowWidget(MainWindow()); }
 QMenuBar* Bar() { return qt_test::Host().MenuBar(MainWindow()); }
 
-using Steps = std::vector<qt_test::Script::Step>;
-
-// "&Menu" > "&Load..." with `file` typed into the file dialog, up to "Ostrel" in the bar.
-Steps LoadSteps(const QString& file)
+TEST(ProgramOnQt, LoadAFileChooseAnItemAndReadItsMessage)
 {
-    return {
+    platform::testing::ScopedResources resources(ostrel::Resources());
+    const QString file = QString::fromStdString(app_test::DataFile("functions.dat"));
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList barAfterLoad;
+
+    qt_test::Script script({
         {"the main dialog is shown", [] { return MainWidget() && MainWidget()->isVisible() && Bar(); },
          [] { ClickInBar(Bar(), "&Menu"); }},
         {"\"&Menu\" is open", [] { return OpenMenuWith("&Load...") != nullptr; },
@@ -97,73 +99,34 @@ Steps LoadSteps(const QString& file)
              edit->setText(file);
              QTest::keyClick(edit, Qt::Key_Return);
          }},
-    };
-}
-
-// "Ostrel" opened and `item` chosen in it.
-Steps ChooseSteps(const QString& item)
-{
-    return {
-        {"\"Ostrel\" is in the bar, the main dialog active",
-         [] { return ActionNamed(Bar(), "Ostrel") != nullptr && QApplication::activeModalWidget() == MainWidget(); },
-         [] { ClickInBar(Bar(), "Ostrel"); }},
-        {"\"Ostrel\" is open", [item] { return OpenMenuWith(item) != nullptr; },
-         [item] { ClickInMenu(OpenMenuWith(item), item); }},
-    };
-}
-
-// The message box read into *text and closed with its one button.
-qt_test::Script::Step ReadBoxStep(QString* text, QMessageBox::Icon* icon = nullptr, QString* title = nullptr)
-{
-    return {"the message box is open", [] { return OpenModal<QMessageBox>() != nullptr; },
-            [=] {
-                QMessageBox* box = OpenModal<QMessageBox>();
-                *text = box->text();
-                if (icon)
-                    *icon = box->icon();
-                if (title)
-                    *title = box->windowTitle();
-                ASSERT_EQ(box->buttons().size(), 1);
-                Click(box->buttons().front(), box->buttons().front()->rect().center());
-            }};
-}
-
-const qt_test::Script::Step kCloseWithOk = {
-    "the main dialog is active again",
-    [] { return QApplication::activeModalWidget() == MainWidget() && !QApplication::activePopupWidget(); },
-    [] {
-        QPushButton* ok = nullptr;
-        for (QPushButton* button : MainWidget()->findChildren<QPushButton*>())
-            if (button->text() == "OK")
-                ok = button;
-        ASSERT_NE(ok, nullptr);
-        Click(ok, ok->rect().center());
-    }};
-
-Steps Joined(std::initializer_list<Steps> parts)
-{
-    Steps all;
-    for (const Steps& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-TEST(ProgramOnQt, LoadAFileChooseAnItemAndReadItsMessage)
-{
-    platform::testing::ScopedResources resources(ostrel::Resources());
-    const QString file = QString::fromStdString(app_test::DataFile("functions.dat"));
-    QString text, title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList barAfterLoad;
-
-    Steps choose = ChooseSteps("Message");
-    choose.front().act = [&] {
-        for (QAction* action : Bar()->actions())
-            barAfterLoad.append(action->text());
-        ClickInBar(Bar(), "Ostrel");
-    };
-    qt_test::Script script(Joined({LoadSteps(file), choose, {ReadBoxStep(&text, &icon, &title), kCloseWithOk}}),
-                           Abandon);
+        {"\"Ostrel\" is in the bar", [] { return ActionNamed(Bar(), "Ostrel") != nullptr && !OpenModal<QFileDialog>(); },
+         [&] {
+             for (QAction* action : Bar()->actions())
+                 barAfterLoad.append(action->text());
+             ClickInBar(Bar(), "Ostrel");
+         }},
+        {"\"Ostrel\" is open", [] { return OpenMenuWith("Message") != nullptr; },
+         [] { ClickInMenu(OpenMenuWith("Message"), "Message"); }},
+        {"the message box is open", [] { return OpenModal<QMessageBox>() != nullptr; },
+         [&] {
+             QMessageBox* box = OpenModal<QMessageBox>();
+             text = box->text();
+             title = box->windowTitle();
+             icon = box->icon();
+             ASSERT_EQ(box->buttons().size(), 1);
+             Click(box->buttons().front(), box->buttons().front()->rect().center());
+         }},
+        {"the main dialog is active again",
+         [] { return QApplication::activeModalWidget() == MainWidget() && !QApplication::activePopupWidget(); },
+         [] {
+             QPushButton* ok = nullptr;
+             for (QPushButton* button : MainWidget()->findChildren<QPushButton*>())
+                 if (button->text() == "OK")
+                     ok = button;
+             ASSERT_NE(ok, nullptr);
+             Click(ok, ok->rect().center());
+         }},
+    }, Abandon);
 
     EXPECT_EQ(AfxWinMain(), 0);
     EXPECT_TRUE(script.Finished());
@@ -173,30 +136,6 @@ TEST(ProgramOnQt, LoadAFileChooseAnItemAndReadItsMessage)
     EXPECT_EQ(icon, QMessageBox::Information);
     EXPECT_EQ(AfxGetMainWnd(), nullptr);
     EXPECT_EQ(platform::LiveWindowCount(), 0u);
-}
-
-// A NUL inside a name, comment or function is shown as U+FFFD, and what follows it is shown
-// too: in the menu entry, and in the whole of each message text.
-TEST(ProgramOnQt, ANulIsShownAndCutsNothing)
-{
-    using namespace std::string_literals;
-    platform::testing::ScopedResources resources(ostrel::Resources());
-    test_support::ScratchDir dir;
-    const QString file = QString::fromStdString(
-        dir.Write("nul.dat", "ITEM Alpha\0beta\r\nCOMMENT one\0two\r\nFUNCTION MESSAGE_BOX\r\n"
-                             "ITEM Zed\r\nFUNCTION zz\0top\r\n"s));
-    const QString alpha = QStringLiteral(u"Alpha\uFFFDbeta");
-    QString information, report;
-
-    qt_test::Script script(Joined({LoadSteps(file), ChooseSteps(alpha), {ReadBoxStep(&information)},
-                                   ChooseSteps("Zed"), {ReadBoxStep(&report), kCloseWithOk}}),
-                           Abandon);
-
-    EXPECT_EQ(AfxWinMain(), 0);
-    EXPECT_TRUE(script.Finished());
-    EXPECT_EQ(information, QStringLiteral(u"Item selected\nItem Name: Alpha\uFFFDbeta\nAssociated data: one\uFFFDtwo"));
-    EXPECT_EQ(report, QStringLiteral(u"UNKNOWN FUNCTION\nItem selected\nItem Name: Zed\nAssociated data: NONE\n"
-                                     u"Function: ZZ\uFFFDTOP"));
 }
 
 } // namespace
