@@ -270,7 +270,10 @@ BOOL IsMenu(MenuHandle menu) { return Find(menu) ? TRUE : FALSE; }
 
 // ---- [SECTION] changing entries
 
-BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text)
+namespace {
+
+// No text at all (a null pointer) differs from an empty one: it makes a text entry a separator.
+BOOL InsertEntry(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, std::optional<std::string_view> text)
 {
     return FailureWhenOutOfMemory(FALSE, [&]() -> BOOL {
         std::uintptr_t target = Value(menu);
@@ -298,7 +301,7 @@ BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup,
             entry.command = static_cast<UINT>(idOrPopup); // kept, though nothing can choose it
         } else {
             if (text)
-                entry.text = text;
+                entry.text = *text;
             if (flags & MF_POPUP) {
                 popup = Menus().Find(idOrPopup);
                 if (!popup || WouldCycle(target, idOrPopup))
@@ -320,6 +323,19 @@ BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup,
             popup->holders.push_back(target);
         return TRUE;
     });
+}
+
+} // namespace
+
+BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text)
+{
+    return InsertEntry(menu, position, flags, idOrPopup,
+                       text ? std::optional<std::string_view>(text) : std::nullopt);
+}
+
+BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, std::string_view text)
+{
+    return InsertEntry(menu, position, flags, idOrPopup, text);
 }
 
 BOOL AppendMenuA(MenuHandle menu, UINT flags, UINT_PTR idOrPopup, const char* text)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- [SECTION] creation and ownership
@@ -32,6 +33,9 @@ BOOL IsMenu(MenuHandle menu);
 // would come to hold itself. Without MF_BYPOSITION the position is a command, found in nested
 // popups too; a popup's entry answers to the popup's handle cut to 32 bits.
 BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text);
+// The same with a text of known length: the entry keeps all of it, a NUL byte and what follows
+// included, so that the host shows what a C string would lose.
+BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, std::string_view text);
 BOOL AppendMenuA(MenuHandle menu, UINT flags, UINT_PTR idOrPopup, const char* text);
 // Takes the entry out; a popup it held stays alive and is owned by nobody again.
 BOOL RemoveMenu(MenuHandle menu, UINT position, UINT flags);

@@ -133,7 +133,8 @@ void CConfigMenu::BuildMenu(MenuHandle hMenu, const CMenuBranch& branch)
             switch (pChild->m_nType) {
             case NODE_ITEM: {
                 const UINT command = static_cast<UINT>(FIRST_ITEM_COMMAND + pChild->m_nId);
-                InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, command, pChild->m_strName.c_str());
+                // Names go in whole, by length: what follows a NUL is shown too.
+                InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, command, pChild->m_strName);
                 if (pChild->m_bChecked)
                     CheckMenuItem(menu, command, MF_BYCOMMAND | MF_CHECKED);
                 if (const int ball = BallBitmapFor(pChild->m_strName); ball != 0)
@@ -161,7 +162,7 @@ void CConfigMenu::BuildMenu(MenuHandle hMenu, const CMenuBranch& branch)
             const MenuHandle popup = menus.back();
             menus.pop_back();
             if (!InsertMenuA(menus.back(), 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
-                             filled.m_strName.c_str()))
+                             filled.m_strName))
                 DestroyMenu(popup);
         });
 }

@@ -257,14 +257,19 @@ INT_PTR CPrintDialog::DoModal()
 }
 
 // ---- [SECTION] message boxes
-int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT /*nIDHelp*/)
+int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp)
+{
+    return AfxMessageBox(std::string_view(lpszText ? lpszText : ""), nType, nIDHelp);
+}
+
+int AfxMessageBox(std::string_view text, UINT nType, UINT /*nIDHelp*/)
 {
     platform::Host* host = platform::CurrentHost();
     if (!host)
         return 0;
     platform::MessageBoxRequest request;
     request.owner = OwnerFor(nullptr);
-    request.text = lpszText ? lpszText : "";
+    request.text = text;
     request.caption = AfxGetAppName();
     request.flags = nType;
     return host->MessageBox(request);
@@ -275,5 +280,5 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
     const std::optional<std::string> text = platform::FindString(static_cast<int>(nIDPrompt));
     if (!text)
         return 0;
-    return AfxMessageBox(text->c_str(), nType, nIDHelp);
+    return AfxMessageBox(std::string_view(*text), nType, nIDHelp);
 }
