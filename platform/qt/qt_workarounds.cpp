@@ -70,7 +70,8 @@ void HideFontEffects(QFontDialog& dialog)
 // Checked on Qt 6.4.2 and 6.8.2. With Debian 12's Orca (43) it is what names the menu: Alt+M gives
 // "Menu expanded." "Menu popup menu." "Load..." with it, "Load..." alone without. Qt 6.8.2's bridge
 // forwards the state change, which accessibility.cpp sends instead (Debian 13's Orca, 48, drops
-// this signal and the bridge's own focus news for the popup alike), so this is left out there.
+// this signal and the bridge's own focus news for the popup alike), so this is left out there:
+// Alt+Space gives "System popup menu." "Move." where it gave "Move." alone.
 // Without it: no offscreen test can show it; the words above are what Orca said.
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 void SendFocusLeft(QAccessibleInterface* iface)
