@@ -64,16 +64,17 @@ void HideFontEffects(QFontDialog& dialog)
 }
 
 // [workaround: focus left signal]
-// Qt's AT-SPI bridge forwards no change of the focused state but the pair it sends itself as the
-// focus moves, so a QAccessibleStateChangeEvent would reach no screen reader. This sends the
+// Qt 6.4's AT-SPI bridge forwards no change of the focused state but the pair it sends itself as
+// the focus moves, so a QAccessibleStateChangeEvent reaches no screen reader there. This sends the
 // signal it leaves out on the bridge's own connection (Qt names it "a11y"), for the object's path
 // there, so that it comes from the same application.
-// Checked on Qt 6.4.2 and 6.8.2: both bridges send the same pair and this signal goes out alike,
-// so there is no guard. With Debian 12's Orca (43) it is what names the menu: Alt+M gives "Menu
-// popup menu." "Load..." with it, "Load..." alone without. Debian 13's Orca (48) drops it, as it
-// drops Qt's own focus events for the popup, as "multiple instances in short time": "expanded"
-// "Load..." either way.
+// Checked on Qt 6.4.2 and 6.8.2. With Debian 12's Orca (43) it is what names the menu: Alt+M gives
+// "Menu expanded." "Menu popup menu." "Load..." with it, "Load..." alone without. Qt 6.8.2's bridge
+// forwards the state change, which accessibility.cpp sends instead (Debian 13's Orca, 48, drops
+// this signal and the bridge's own focus news for the popup alike), so this is left out there:
+// Alt+Space gives "System popup menu." "Move." where it gave "Move." alone.
 // Without it: no offscreen test can show it; the words above are what Orca said.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 void SendFocusLeft(QAccessibleInterface* iface)
 {
     QDBusConnection bus(QStringLiteral("a11y"));
@@ -90,6 +91,7 @@ void SendFocusLeft(QAccessibleInterface* iface)
            << QVariant::fromValue(application);
     bus.send(signal);
 }
+#endif
 
 // [workaround: a cut popup scrolls]
 // QMenu sets itself up to scroll (its arrows, Home/End and the wheel moving the entries) only

@@ -28,8 +28,10 @@ QTreeView* FileDialogListing(QFileDialog& dialog);
 // Hides strike-out and underline, which Qt's font dialog always offers.
 void HideFontEffects(QFontDialog& dialog);
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Tells the screen readers that the object has let the focus go.
 void SendFocusLeft(QAccessibleInterface* iface);
+#endif
 
 // The size hint a menu reports while Qt places it, when it is to stand cut shorter than its
 // entries need: `hint` made taller than the menu's screen.
