@@ -278,6 +278,15 @@ void ModelMenu::HighlightFirstEntry()
     QCoreApplication::sendEvent(this, &down);
 }
 
+bool ModelMenu::event(QEvent* event)
+{
+    // Moved where it belongs each time it opens, it is resized as it shows: its entries stand as
+    // they did.
+    if (workarounds::IsResizeToLaidOutSize(event, m_laidOutAt))
+        return QWidget::event(event);
+    return QMenu::event(event);
+}
+
 void ModelMenu::showEvent(QShowEvent* event)
 {
     QMenu::showEvent(event);

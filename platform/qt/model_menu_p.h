@@ -47,6 +47,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -65,6 +66,7 @@ private:
     // Where it stands while it opens (or is open) beside its title, shorter than its entries.
     std::optional<QRect> m_heldBesideTitle;
     int m_wheelDelta = 0; // wheel movement not yet turned into whole entries
+    QSize m_laidOutAt;    // the size QMenu last laid the entries out at
 };
 
 // The command an action built from the model stands for; 0 for anything else.

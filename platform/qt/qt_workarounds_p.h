@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAccessibleInterface;
+class QEvent;
 class QFileDialog;
 class QFontDialog;
 class QTreeView;
@@ -40,5 +41,10 @@ int DesktopFrameWidthOfACutPopup();
 // Moves a scrolling menu `entries` entries: `event` goes to QMenu's own handler, `menuWheel`,
 // once for each.
 void ScrollByEntries(QWheelEvent* event, qint64 entries, const std::function<void(QWheelEvent*)>& menuWheel);
+
+// True for a resize of a menu to `laidOutAt`, the size it last laid its entries out at, which
+// QMenu's own handler would lay them all out again for; it records the size of any other resize.
+// The menu hands the first kind to QWidget's handler, past QMenu's.
+bool IsResizeToLaidOutSize(const QEvent* event, QSize& laidOutAt);
 
 } // namespace platform::qt::workarounds
