@@ -141,8 +141,8 @@ void ScrollByEntries(QWheelEvent* event, qint64 entries, const std::function<voi
 // the style, the font and the screen, each of which marks it stale itself, not on the menu's
 // size: a resize to the size of the last layout is left to QWidget.
 // Checked on Qt 6.4.2 and 6.8.2: alike.
-// Without it: bench_popup_wait's reopening of the 10,000-entry popup, about 29 ms instead of 3 ms
-// on both (offscreen tests cannot tell the two apart: the entries stand alike).
+// Without it: bench_popup_wait's reopening of the 10,000-entry popup takes 29 ms on Qt 6.4.2 and
+// 30 ms on 6.8.2 instead of 3 and 4 (the offscreen tests cannot tell: the entries stand alike).
 bool IsResizeToLaidOutSize(const QEvent* event, QSize& laidOutAt)
 {
     if (event->type() != QEvent::Resize)
