@@ -55,7 +55,7 @@ protected:
 private:
     void AddEntry(int position);
     // For a submenu its parent's entry opened: beside the parent, on the side the parent itself
-    // went to unless there is no room there, and moved up to fit.
+    // went to unless there is no room there, as high as Qt put it.
     void PlaceBesideParent();
 
     MenuHandle m_menu;
