@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QRect>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTreeView>
 #include <QWidget>
@@ -150,6 +151,28 @@ int MessageBoxLineWidth(const QRect& available)
     constexpr int kWrapMost = 500;
     constexpr int kBesideTheText = 100;   // the icon, the spacing and the margins, with room
     return std::max(kWrapMost / 10, std::min(available.width() / kWrapShare, kWrapMost) - kBesideTheText);
+}
+
+// [workaround: a reopened popup is not laid out again]
+// QMenu lays all its entries out again at every resize event. Qt sends a hidden window a resize
+// as it shows whenever its place was set while it was hidden, even at the same size, and QMenu
+// sets the place at every opening; so a popup that Qt places one way and the host moves another
+// (a cut bar popup into its title's column, a submenu to the side its chain goes) was laid out
+// afresh at every opening, 27 ms for 10,000 entries. The entries' layout depends on their texts,
+// the style, the font and the screen, each of which marks it stale itself, not on the menu's
+// size: a resize to the size of the last layout is left to QWidget.
+// Checked on Qt 6.4.2 and 6.8.2: alike.
+// Without it: bench_popup_wait's reopening of the 10,000-entry popup takes 29 ms on Qt 6.4.2 and
+// 30 ms on 6.8.2 instead of 3 and 4 (the offscreen tests cannot tell: the entries stand alike).
+bool IsResizeToLaidOutSize(const QEvent* event, QSize& laidOutAt)
+{
+    if (event->type() != QEvent::Resize)
+        return false;
+    const QSize size = static_cast<const QResizeEvent*>(event)->size();
+    if (size == laidOutAt)
+        return true;
+    laidOutAt = size;
+    return false;
 }
 
 } // namespace platform::qt::workarounds
