@@ -26,8 +26,9 @@ if [ "$mode" = test ]; then
   # The install and package checks: shlibdeps for the .deb, lintian, the desktop entry's
   # validator, and a virtual X display for the installed program.
   packages+=(dpkg-dev lintian desktop-file-utils file "${x_display[@]}" x11-utils)
-  # clang and its runtime (libFuzzer, the sanitizers) for the fuzzer.
-  packages+=(clang libclang-rt-14-dev)
+  # clang and its runtime (libFuzzer, the sanitizers) for the fuzzer: the unversioned names, which
+  # both Debian 12 (clang 14) and Debian 13 (clang 19) have.
+  packages+=(clang libclang-rt-dev)
 fi
 if [ "$mode" = screenshot ]; then
   # tools/screenshot.sh: a virtual display, keys and clicks, the picture; qt6ct for --dark.
