@@ -14,8 +14,9 @@ x_display=(xvfb xauth xdotool)
 win_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest
               wine wine64 fonts-wine fonts-liberation "${x_display[@]}"
               libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1)
+# Qt's Wayland platform beside its X one, so that a Wayland session shows the program natively.
 packages=(g++ cmake ninja-build pkg-config
-          qt6-base-dev qt6-qpa-plugins
+          qt6-base-dev qt6-qpa-plugins qt6-wayland
           fontconfig fonts-dejavu-core fonts-liberation)
 if [ "$mode" = win ]; then
   packages=("${win_packages[@]}")
