@@ -4,6 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
+# The Wayland tests' shared harness, where it is beside the project, installs its compositor on
+# first use: once here, so that no package is installed while the tests run side by side.
+harness=../shared/tools/wayland/wl-session
+[ ! -x "$harness" ] || "$harness" --xwayland true >/dev/null 2>&1 || true
 jobs=$(nproc)
 for preset in dev asan win64; do
   echo "== $preset"
