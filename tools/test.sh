@@ -6,8 +6,7 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh test
 # The Wayland tests' shared harness, where it is beside the project, installs its compositor on
 # first use: once here, so that no package is installed while the tests run side by side.
-harness=../shared/tools/wayland/wl-session
-[ ! -x "$harness" ] || "$harness" --xwayland true >/dev/null 2>&1 || true
+bash tests/wayland/wayland_smoke_test.sh --prepare ../shared/tools/wayland/wl-session
 jobs=$(nproc)
 for preset in dev asan win64; do
   echo "== $preset"

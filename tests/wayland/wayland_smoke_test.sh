@@ -7,7 +7,28 @@
 #   wayland_smoke_test.sh WL_SESSION PROGRAM DESKTOP_ENTRY OUT [--xwayland]
 # Exit status 77 (skipped) where the harness is absent or the compositor cannot run, except
 # under CI (CI set), where it must.
+#   wayland_smoke_test.sh --prepare WL_SESSION
+# lets the harness install what it needs, before any test runs.
 set -u
+
+# session WL_SESSION: the command that starts the harness's session here, in `session`.
+session() {
+  session=("$1")
+  [ "$(stat -c %a /dev/shm 2>/dev/null)" != 1777 ] || return 0
+  # A chroot whose /dev is bound from the host's lacks the host's /dev/shm, and the compositor,
+  # which runs as a user of its own, dies without shared memory it may make. Root gives the
+  # session a private one, seen by nothing outside it.
+  [ "$(id -u)" = 0 ] && command -v unshare >/dev/null || return 1
+  session=(unshare --mount --propagation unchanged bash -c \
+    'mount --make-rprivate /dev && mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec "$@"' shm "$1")
+}
+
+if [ "${1:-}" = --prepare ]; then
+  [ -x "$2" ] && session "$2" || exit 0
+  timeout -k 10 300 "${session[@]}" --xwayland true >/dev/null 2>&1
+  exit 0
+fi
+
 if [ -z "${WLH_SOCK:-}" ]; then
   harness=$1 program=$2 entry=$3 out=$4 mode=${5:-}
   skip() {
@@ -16,16 +37,7 @@ if [ -z "${WLH_SOCK:-}" ]; then
   }
   [ -x "$harness" ] || skip "no Wayland harness at $harness"
   rm -rf "$out" && mkdir -p "$out" && chmod 1777 "$out" || exit 1
-  session=("$harness")
-  if [ "$(stat -c %a /dev/shm 2>/dev/null)" != 1777 ]; then
-    # A chroot whose /dev is bound from the host's lacks the host's /dev/shm, and the compositor,
-    # which runs as a user of its own, dies without shared memory it may make. Root gives the
-    # session a private one, seen by nothing outside it.
-    [ "$(id -u)" = 0 ] && command -v unshare >/dev/null ||
-      skip "/dev/shm is not open to every user, so the compositor cannot run here"
-    session=(unshare --mount --propagation unchanged bash -c \
-      'mount --make-rprivate /dev && mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec "$@"' shm "$harness")
-  fi
+  session "$harness" || skip "/dev/shm is not open to every user, so the compositor cannot run here"
   platform=wayland
   [ "$mode" = --xwayland ] && session+=(--xwayland) platform=xcb
   # The harness's session runs as another user when started by root: it writes only into $out.
