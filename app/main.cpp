@@ -6,6 +6,8 @@
 #include "platform/qt/qt_host.h"
 #include "res/ostrel_resources.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -36,6 +38,9 @@ CMainApp theApp;
 int main(int argc, char** argv)
 {
     platform::qt::QtHost host(argc, argv);
+    // On Wayland the window's icon and name come from the desktop entry of this name
+    // (packaging/ostrel-demo.desktop; the Wayland test checks that they agree).
+    QGuiApplication::setDesktopFileName(QStringLiteral("ostrel-demo"));
     ReportIgnoredArguments(argc, argv);
     platform::SetHost(&host);
     platform::SetResources(&ostrel::Resources());

@@ -14,8 +14,9 @@ x_display=(xvfb xauth xdotool)
 win_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest nsis
               wine wine64 fonts-wine fonts-liberation "${x_display[@]}"
               libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1)
+# Qt's Wayland platform beside its X one, so that a Wayland session shows the program natively.
 packages=(g++ cmake ninja-build pkg-config
-          qt6-base-dev qt6-qpa-plugins
+          qt6-base-dev qt6-qpa-plugins qt6-wayland
           fontconfig fonts-dejavu-core fonts-liberation)
 if [ "$mode" = win ]; then
   packages=("${win_packages[@]}")
@@ -26,8 +27,9 @@ if [ "$mode" = test ]; then
   # The install and package checks: shlibdeps for the .deb, lintian, the desktop entry's
   # validator, and a virtual X display for the installed program.
   packages+=(dpkg-dev lintian desktop-file-utils file "${x_display[@]}" x11-utils)
-  # clang and its runtime (libFuzzer, the sanitizers) for the fuzzer.
-  packages+=(clang libclang-rt-14-dev)
+  # clang and its runtime (libFuzzer, the sanitizers) for the fuzzer: the unversioned names, which
+  # both Debian 12 (clang 14) and Debian 13 (clang 19) have.
+  packages+=(clang libclang-rt-dev)
 fi
 if [ "$mode" = screenshot ]; then
   # tools/screenshot.sh: a virtual display, keys and clicks, the picture; qt6ct for --dark.

@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
+# The Wayland tests' shared harness, where it is beside the project, installs its compositor on
+# first use: once here, so that no package is installed while the tests run side by side.
+bash tests/wayland/wayland_smoke_test.sh --prepare ../shared/tools/wayland/wl-session
 jobs=$(nproc)
 for preset in dev asan win64 win64-release; do
   echo "== $preset"

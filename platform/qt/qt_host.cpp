@@ -165,6 +165,18 @@ private:
     static constexpr const char* kPlaced = "ostrelPlaced";
 };
 
+// Under a Wayland compositor a program can neither place its own window nor take the pointer
+// and keys outside a popup, natively or as an X client through XWayland: only the compositor
+// moves windows there. Wayland clients find their compositor by WAYLAND_DISPLAY, and a
+// desktop session names its kind in XDG_SESSION_TYPE.
+bool OnlyTheCompositorMovesWindows()
+{
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return true;
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland");
+}
+
 } // namespace
 
 // One RunModal in progress.
@@ -347,9 +359,10 @@ void QtHost::SystemCommand(HWND window, UINT command)
     switch (command & 0xFFF0) {
     case SC_MOVE:
         // With a button held (a program's drag by its client area) the window manager moves
-        // the window; from the system menu the keys and the mouse do, as on Windows.
-        if (QGuiApplication::mouseButtons() != Qt::NoButton && dialog->windowHandle() &&
-            dialog->windowHandle()->startSystemMove())
+        // the window, and so it does from the system menu where only it may; elsewhere the keys
+        // and the mouse do, as on Windows.
+        if ((QGuiApplication::mouseButtons() != Qt::NoButton || OnlyTheCompositorMovesWindows()) &&
+            dialog->windowHandle() && dialog->windowHandle()->startSystemMove())
             break;
         dialog->StartKeyboardMove();
         break;

@@ -54,7 +54,13 @@ void ClickInMenu(QMenu* menu, const QString& text)
 {
     QAction* action = ActionNamed(menu, text);
     ASSERT_NE(action, nullptr) << text.toStdString();
-    Click(menu, menu->actionGeometry(action).center());
+    // As a person's pointer does: it glides onto the entry from the menu's edge before the click.
+    // Qt 6.8's menu heeds the pointer only once it has seen it move a few times; one jump and
+    // the click land on no entry and close the menu.
+    const QPoint at = menu->actionGeometry(action).center();
+    for (int step = 0; step <= 8; ++step)
+        QTest::mouseMove(menu, QPoint(at.x() * step / 8, at.y()));
+    Click(menu, at);
 }
 
 // Ends a run whose script got stuck: closes what is open over the main dialog, then the dialog.

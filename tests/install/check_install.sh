@@ -193,12 +193,13 @@ step_debs() {
     maintainer=$(field "$deb" Maintainer)
     [[ $maintainer == *"<"*"@"*">"* ]] || fail "$(basename "$deb") names no maintainer address"
   done
-  # The libraries it links, as dpkg-shlibdeps found them.
+  # The libraries it links, as dpkg-shlibdeps found them (Debian 13 names some with a t64 suffix).
   local depends
   depends=$(field "$demo" Depends)
   for lib in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
-    grep -q "\b$lib (>=" <<<"$depends" || fail "ostrel-demo does not depend on $lib: $depends"
+    grep -Eq "(^|, )${lib//+/\\+}(t64)? \(>=" <<<"$depends" || fail "ostrel-demo does not depend on $lib: $depends"
   done
+  [ "$(field "$demo" Recommends)" = qt6-wayland ] || fail "ostrel-demo does not recommend qt6-wayland"
   dpkg-deb -c "$demo" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | same_files "$(patterns "$here/runtime.files")" "ostrel-demo"
   dpkg-deb -c "$dev" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | same_files "$(patterns "$here/development.files")" "libostrelmenu-dev"
   dpkg-deb -c "$demo" | awk '$2 != "root/root" {print; bad=1} END {exit bad}' || fail "files not owned by root"

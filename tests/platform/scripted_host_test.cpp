@@ -228,9 +228,10 @@ TEST_F(ScriptedHostTest, FailuresListWhatWasShownSoFar)
         CColorDialog().DoModal();
     });
     ASSERT_EQ(failures.size(), 2u);
+    // GoogleTest 1.16 ends a failure's message with a line break, 1.12 does not.
     EXPECT_THAT(failures[0].message(),
-                ::testing::EndsWith("shown so far:\n  1. dialog 300\n  2. message box \"inside\"\n"
-                                    "  3. colour dialog"));
+                ::testing::MatchesRegex(".*shown so far:\n  1. dialog 300\n  2. message box \"inside\"\n"
+                                        "  3. colour dialog\n?"));
     EXPECT_THAT(failures[1].message(), ::testing::HasSubstr("the expected file dialog was never shown"));
     EXPECT_THAT(failures[1].message(), ::testing::HasSubstr("3. colour dialog"));
 

@@ -410,13 +410,14 @@ struct Outcome {
     std::string err;
 };
 
-// Runs ostrel-preview with args in folder, offscreen, and reads its standard error.
+// Runs ostrel-preview with args in folder, offscreen, and reads its standard error. The locale is
+// a UTF-8 one, as in a desktop session: in the "C" locale Qt 6.8 first warns that it is not.
 Outcome RunPreview(const fs::path& folder, const std::string& args)
 {
     ScratchDir runtime; // Qt wants a private runtime folder, or says so on standard error
     fs::permissions(runtime.Path(), fs::perms::owner_all);
     const fs::path err = runtime.Path() / "stderr";
-    const std::string command = "cd '" + folder.string() + "' && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" +
+    const std::string command = "cd '" + folder.string() + "' && LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR='" +
                                 runtime.Path().string() + "' '" OSTREL_PREVIEW "' " + args + " >/dev/null 2>'" +
                                 err.string() + "'";
     Outcome outcome;

@@ -78,9 +78,15 @@ LRESULT TestWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 bool Activate(QWidget* window)
 {
     window->activateWindow();
-    // Offscreen, a popup that closed stays the active window for Qt; set it back directly.
-    if (QApplication::activeWindow() != window)
+    // Offscreen, a popup that closed or an owner shown first stays the active window for Qt,
+    // whatever activateWindow asks (Qt 6.4.2 and 6.8.2 alike); set it directly. Qt 6.5 deprecated
+    // that for activateWindow, which is the part that does not work here.
+    if (QApplication::activeWindow() != window) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         QApplication::setActiveWindow(window);
+        QT_WARNING_POP
+    }
     return QTest::qWaitForWindowActive(window) && QApplication::activeWindow() == window;
 }
 

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -210,6 +211,21 @@ bool IsEnabled(Handle window) { return IsWindowEnabled(Window(window)) != FALSE;
 bool IsWindow(Handle window) { return window != 0 && ::IsWindow(Window(window)) != FALSE; }
 Handle Owner(Handle window) { return Of(GetWindow(Window(window), GW_OWNER)); }
 Handle Focus() { return Of(GetFocus()); }
+
+bool InMoveOrSize()
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(0, &info) && (info.flags & GUI_INMOVESIZE);
+}
+
+int WineMajorVersion()
+{
+    using GetVersion = const char*(__cdecl*)();
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    const auto get = ntdll ? reinterpret_cast<GetVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version"))) : nullptr;
+    return get ? std::atoi(get()) : 0;
+}
 
 Rect WindowRect(Handle window)
 {

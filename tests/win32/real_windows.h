@@ -86,6 +86,10 @@ bool IsWindow(Handle window);
 Handle Owner(Handle window);
 // The window with the keyboard focus on this thread.
 Handle Focus();
+// Whether this thread is in the system's loop that moves or sizes a window.
+bool InMoveOrSize();
+// Wine's major version when run under Wine (its ntdll says), 0 on Windows.
+int WineMajorVersion();
 Rect WindowRect(Handle window);
 Rect ClientRect(Handle window);
 // The screen position of a point of the window's client area.
