@@ -19,6 +19,7 @@ namespace {
 using win32_test::HostTest;
 using win32_test::LoggingDialog;
 using win32_test::ModelMenuDump;
+using win32_test::OpenedMenuDump;
 using win32_test::RealMenuDump;
 using win32_test::kMenuBar;
 using win32_test::MenuBarWithOstrel;
@@ -63,23 +64,24 @@ item 48003 "&Default" none default
 TEST_F(Win32Menus, TheRealMenuBarIsTheModelsWhenEverItIsDrawnAnew)
 {
     LoggingDialog dlg(IDD_MAIN_DIALOG);
-    std::string plain, model, withOstrel, modelWithOstrel, removed, none;
+    std::string plain, model, unopened, withOstrel, modelWithOstrel, removed, none;
     real::RunSteps({
         [&] {
-            plain = RealMenuDump(real::MenuBar(Real(dlg)));
+            plain = OpenedMenuDump(Real(dlg), real::MenuBar(Real(dlg)));
             model = ModelMenuDump(dlg.GetMenu());
             InsertMenuA(dlg.GetMenu(), 1, MF_BYPOSITION | MF_POPUP,
                         reinterpret_cast<UINT_PTR>(MakeOstrelPopup()), "Ostrel");
             dlg.DrawMenuBar();
         },
         [&] {
-            withOstrel = RealMenuDump(real::MenuBar(Real(dlg)));
+            unopened = RealMenuDump(real::MenuBar(Real(dlg)));
+            withOstrel = OpenedMenuDump(Real(dlg), real::MenuBar(Real(dlg)));
             modelWithOstrel = ModelMenuDump(dlg.GetMenu());
             DeleteMenu(dlg.GetMenu(), 1, MF_BYPOSITION);
             dlg.DrawMenuBar();
         },
         [&] {
-            removed = RealMenuDump(real::MenuBar(Real(dlg)));
+            removed = OpenedMenuDump(Real(dlg), real::MenuBar(Real(dlg)));
             MenuHandle bar = dlg.GetMenu();
             dlg.SetMenu(nullptr);
             DestroyMenu(bar);
@@ -94,6 +96,8 @@ TEST_F(Win32Menus, TheRealMenuBarIsTheModelsWhenEverItIsDrawnAnew)
     EXPECT_EQ(plain, kMenuBar);
     EXPECT_EQ(model, kMenuBar);
     const std::string expected = MenuBarWithOstrel(kOstrelPopup);
+    // A popup's entries are made only once it is to open.
+    EXPECT_EQ(unopened, "popup \"&Menu\" {\n}\npopup \"Ostrel\" {\n}\n");
     EXPECT_EQ(withOstrel, expected);
     EXPECT_EQ(modelWithOstrel, expected);
     EXPECT_EQ(removed, kMenuBar);
@@ -163,7 +167,7 @@ TEST_F(Win32Menus, TheRealSystemMenuHoldsTheProgramsEntriesAsTheyAreWhenItOpens)
         },
         {[] { return !real::OpenMenus().empty(); },
          [&] {
-             whenOpened = RealMenuDump(real::SystemMenu(Real(dlg)));
+             whenOpened = OpenedMenuDump(Real(dlg), real::SystemMenu(Real(dlg)));
              real::PostKey(Real(dlg), real::kVkUp); // to the last entry
          }},
         [&] { real::PostKey(Real(dlg), real::kVkReturn); },
@@ -221,7 +225,7 @@ TEST_F(Win32Menus, ATrackedPopupIsTheModelsAndHandsBackTheChosenCommand)
             const std::vector<real::Handle> menus = real::OpenMenus();
             openCount = menus.size();
             if (!menus.empty())
-                open = RealMenuDump(menus.front());
+                open = OpenedMenuDump(Real(dlg), menus.front());
         });
         for (unsigned key : c.keys)
             steps.push_back([&dlg, this, key] { real::PostKey(Real(dlg), key); });
@@ -371,7 +375,7 @@ TEST_F(Win32Menus, MenusNestedThousandsDeepComeAndGoWithoutRecursing)
         [&] {
             // The bar again with the deep popup in it: the first is released meanwhile.
             dlg.DrawMenuBar();
-            const std::vector<real::Entry> bar = real::ReadMenu(real::MenuBar(Real(dlg)), 3);
+            const std::vector<real::Entry> bar = real::ReadMenu(real::MenuBar(Real(dlg)), 3, Real(dlg));
             if (bar.size() == 2)
                 top = bar[1].text + ">" + bar[1].children.at(0).text + ">" + bar[1].children.at(0).children.at(0).text;
             RECT r{};

@@ -26,7 +26,7 @@ namespace {
 using test_support::ScratchDir;
 using win32_test::ControlWithId;
 using win32_test::DialogOver;
-using win32_test::RealMenuDump;
+using win32_test::OpenedMenuDump;
 using win32_test::kMenuBar;
 using win32_test::MenuBarWithOstrel;
 
@@ -132,13 +132,13 @@ TEST_F(Win32ProgramActions, LoadOpensTheRealOpenFileDialogAndThePathTypedIntoItL
     Seen typed, cancelled, gone;
     std::string before, loaded, afterCancel, afterMissing;
     EXPECT_EQ(Run({
-                  {[&] { before = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { before = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
                   Load(path, typed),
-                  {[&] { loaded = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { loaded = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
                   Load("", cancelled),
-                  {[&] { afterCancel = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { afterCancel = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
                   Load(missing, gone),
-                  {[&] { afterMissing = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { afterMissing = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
               }),
               0);
     for (Seen* seen : {&typed, &cancelled, &gone}) {
@@ -233,13 +233,13 @@ TEST_F(Win32ProgramActions, EachDialogItemOpensItsRealDialogOverTheMainOneAndCha
     std::vector<Seen> dialogs(std::size(cases));
     std::string loaded, after;
     std::vector<Steps> parts{Load(m_folder.Write("items.dat", kFile), load),
-                             {[&] { loaded = RealMenuDump(real::MenuBar(Main())); }}};
+                             {[&] { loaded = OpenedMenuDump(Main(), real::MenuBar(Main())); }}};
     for (std::size_t i = 0; i < std::size(cases); ++i)
         parts.push_back(Then(Choose(cases[i].item), OverMain(dialogs[i], [answer = cases[i].answer](
                                                                             real::Handle, const Seen& seen) {
                                  Press(seen, answer);
                              })));
-    parts.push_back({[&] { after = RealMenuDump(real::MenuBar(Main())); }});
+    parts.push_back({[&] { after = OpenedMenuDump(Main(), real::MenuBar(Main())); }});
     EXPECT_EQ(Run(std::move(parts)), 0);
 
     for (std::size_t i = 0; i < std::size(cases); ++i) {

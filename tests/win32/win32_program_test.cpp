@@ -20,7 +20,7 @@ CMainApp theApp;
 namespace {
 
 using test_support::ScratchDir;
-using win32_test::RealMenuDump;
+using win32_test::OpenedMenuDump;
 using win32_test::ScriptedDialogsHost;
 using win32_test::kMenuBar;
 using win32_test::MenuBarWithOstrel;
@@ -64,13 +64,13 @@ TEST_F(Win32Program, AfterALoadTheRealMenuBarHoldsTheTreeAsOstrel)
     const std::string path = m_folder.Write("tree.dat", kFile);
     std::string started, loaded, reloaded, removed;
     EXPECT_EQ(Run({
-                  {[&] { started = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { started = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
                   Load(path),
-                  {[&] { loaded = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { loaded = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
                   Load(path),
-                  {[&] { reloaded = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { reloaded = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
                   MenuKeys({real::kVkDown, real::kVkReturn}), // "&Remove"
-                  {[&] { removed = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { removed = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
               }),
               0);
     EXPECT_EQ(started, kMenuBar);
@@ -151,7 +151,7 @@ TEST_F(Win32Program, TheRightClickPopupHoldsTheTreeAboveTheMenusEntriesAtTheMous
             [&] {
                 const std::vector<real::Handle> menus = real::OpenMenus();
                 if (menus.size() == 1) {
-                    popup = RealMenuDump(menus[0]);
+                    popup = OpenedMenuDump(Main(), menus[0]);
                     first = real::MenuItemRect(0, menus[0], 0);
                 }
                 real::ClientToScreen(Main(), 30, 40, &clickX, &clickY);
@@ -190,7 +190,7 @@ TEST_F(Win32Program, AFileNestedThousandsDeepLoadsAndTheProgramEndsNormally)
     EXPECT_EQ(Run({
                   Load(m_folder.Write("deep.dat", file)),
                   {[&] {
-                      const std::vector<real::Entry> bar = real::ReadMenu(real::MenuBar(Main()), 2);
+                      const std::vector<real::Entry> bar = real::ReadMenu(real::MenuBar(Main()), 2, Main());
                       if (bar.size() == 2)
                           top = bar[1].text + ">" + bar[1].children.at(0).text;
                   }},
