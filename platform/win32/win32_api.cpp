@@ -517,32 +517,53 @@ std::u16string FittedForBox(std::u16string text, Window owner)
 }
 
 // While a common dialog runs on this thread: the first window it activates, the dialog, is
-// moved over its owner's middle, since the system's dialogs open at the screen's corner.
+// moved over its owner's middle, since the system's dialogs open at the screen's corner. Some
+// lay themselves out again once shown (the open-file dialog shrinks): until its loop first
+// waits for the person (WM_ENTERIDLE to the owner), each new size is centred again.
 class CentredOverOwner {
 public:
     explicit CentredOverOwner(Window owner) : m_owner(owner), m_outer(s_current)
     {
         s_current = this;
-        m_hook = SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId());
+        m_activation = SetWindowsHookExW(WH_CBT, OnActivation, nullptr, GetCurrentThreadId());
+        m_messages = SetWindowsHookExW(WH_CALLWNDPROCRET, OnMessage, nullptr, GetCurrentThreadId());
     }
     ~CentredOverOwner()
     {
-        if (m_hook)
-            UnhookWindowsHookEx(m_hook);
+        if (m_activation)
+            UnhookWindowsHookEx(m_activation);
+        if (m_messages)
+            UnhookWindowsHookEx(m_messages);
         s_current = m_outer;
     }
     CentredOverOwner(const CentredOverOwner&) = delete;
     CentredOverOwner& operator=(const CentredOverOwner&) = delete;
 
 private:
-    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    static LRESULT CALLBACK OnActivation(int code, WPARAM wParam, LPARAM lParam)
     {
         CentredOverOwner* self = s_current;
-        if (code == HCBT_ACTIVATE && self && !self->m_done) {
+        if (code == HCBT_ACTIVATE && self && self->m_dialog == Window::None) {
             const Window activated = Wrap<Window>(reinterpret_cast<HWND>(wParam));
             if (activated != self->m_owner) {
-                self->m_done = true;
+                self->m_dialog = activated;
                 Centre(activated, self->m_owner);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam)
+    {
+        CentredOverOwner* self = s_current;
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && self && sent && self->m_dialog != Window::None && !self->m_settled) {
+            const HWND dialog = Real(self->m_dialog);
+            if (sent->message == WM_ENTERIDLE && reinterpret_cast<HWND>(sent->lParam) == dialog) {
+                self->m_settled = true;
+            } else if (sent->message == WM_WINDOWPOSCHANGED && sent->hwnd == dialog) {
+                const auto* position = reinterpret_cast<const WINDOWPOS*>(sent->lParam);
+                if (position && !(position->flags & SWP_NOSIZE))
+                    Centre(self->m_dialog, self->m_owner);
             }
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -551,8 +572,10 @@ private:
     static thread_local CentredOverOwner* s_current;
     Window m_owner;
     CentredOverOwner* m_outer;
-    HHOOK m_hook = nullptr;
-    bool m_done = false;
+    HHOOK m_activation = nullptr;
+    HHOOK m_messages = nullptr;
+    Window m_dialog = Window::None;
+    bool m_settled = false;
 };
 
 thread_local CentredOverOwner* CentredOverOwner::s_current = nullptr;

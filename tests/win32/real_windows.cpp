@@ -215,6 +215,14 @@ Rect WindowRect(Handle window)
     return FromRect(r);
 }
 
+Rect WorkArea(Handle window)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(Window(window), MONITOR_DEFAULTTONEAREST), &info);
+    return FromRect(info.rcWork);
+}
+
 Rect ClientRect(Handle window)
 {
     RECT r{};

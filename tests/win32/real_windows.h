@@ -82,6 +82,8 @@ Handle Owner(Handle window);
 // The window with the keyboard focus on this thread.
 Handle Focus();
 Rect WindowRect(Handle window);
+// The work area (the screen without the task bar) of the monitor the window is on.
+Rect WorkArea(Handle window);
 Rect ClientRect(Handle window);
 // The screen position of a point of the window's client area.
 void ClientToScreen(Handle window, int x, int y, int* screenX, int* screenY);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -48,10 +51,14 @@ struct Seen {
     std::map<int, std::vector<std::string>> items; // the combo boxes' entries
     std::set<int> checked, shown;                  // buttons checked, controls visible
     real::Handle icon = 0;                         // an SS_ICON static's
+    real::Rect rect;                               // on the screen
+    real::Rect overRect;                           // its owner's, the main dialog's
 
     void Read(real::Handle dialog)
     {
         title = real::WindowText(dialog);
+        rect = real::WindowRect(dialog);
+        overRect = real::WindowRect(real::Owner(dialog));
         controls = real::Controls(dialog);
         for (const real::Control& control : controls) {
             if (control.className == "ComboBox")
@@ -104,6 +111,18 @@ protected:
             steps.push_back(std::move(step));
         return steps;
     }
+    // The same with the path pasted into the file name box, as a name no keyboard layout here
+    // types is given, and the dialog's OK pressed.
+    Steps LoadPasted(const std::string& path, Seen& seen) const
+    {
+        Steps steps = MenuKeys({real::kVkReturn});
+        for (auto& step : OverMain(seen, [path](real::Handle, const Seen& shown) {
+                 real::SetText(ControlWithId(shown.controls, real::kFileNameBox).handle, path);
+                 Press(shown, IDOK);
+             }))
+            steps.push_back(std::move(step));
+        return steps;
+    }
     // "Ostrel"'s item n chosen from the menu bar.
     Steps Choose(int item) const
     {
@@ -122,6 +141,28 @@ protected:
     platform::win32::Win32Host m_host;
     ScratchDir m_folder;
 };
+
+// Where the dialog stands: its middle on the other's, give or take a pixel of rounding, unless
+// that would push it off the work area.
+void ExpectCentredOver(const real::Rect& dialog, const real::Rect& over)
+{
+    ASSERT_GT(dialog.Width(), 0);
+    const auto where = [](const real::Rect& r) {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.Width()) + "x" +
+               std::to_string(r.Height());
+    };
+    SCOPED_TRACE(where(dialog) + " over " + where(over));
+    EXPECT_NEAR(dialog.left + dialog.Width() / 2, over.left + over.Width() / 2, 1);
+    EXPECT_NEAR(dialog.top + dialog.Height() / 2, over.top + over.Height() / 2, 1);
+}
+
+// The folder of the example files, as the tests under Wine reach it: its drive Z: is the root.
+std::string Example(const char* name)
+{
+    std::string path = std::string("Z:" OSTREL_EXAMPLES "/") + name;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
 
 // ---- [SECTION] loading through the open-file dialog
 
@@ -153,6 +194,60 @@ TEST_F(Win32ProgramActions, LoadOpensTheRealOpenFileDialogAndThePathTypedIntoItL
     EXPECT_EQ(loaded, withTree);
     EXPECT_EQ(afterCancel, withTree) << "Cancel changes nothing";
     EXPECT_EQ(afterMissing, kMenuBar) << "a file that cannot be read leaves no \"Ostrel\"";
+}
+
+TEST_F(Win32ProgramActions, AFileUnderAGreekOrACjkFolderNameLoadsThroughTheOpenFileDialog)
+{
+    const char* const folders[] = {"Ελληνικά", "中文目录"};
+    std::vector<Steps> parts;
+    std::vector<Seen> dialogs(std::size(folders));
+    std::vector<std::string> loaded(std::size(folders)), paths(std::size(folders)), fileNames;
+    for (std::size_t i = 0; i < std::size(folders); ++i) {
+        const auto folder = m_folder.Path() / std::filesystem::u8path(folders[i]);
+        std::filesystem::create_directory(folder);
+        std::ofstream(folder / "tree.dat", std::ios::binary) << "ITEM Alpha\r\nITEM Zoom\r\n";
+        const std::u8string path = (folder / "tree.dat").u8string();
+        paths[i].assign(path.begin(), path.end());
+        parts.push_back(LoadPasted(paths[i], dialogs[i]));
+        parts.push_back({[&, i] { loaded[i] = OpenedMenuDump(Main(), real::MenuBar(Main())); }});
+        // Removed, so that each load shows alone.
+        parts.push_back(MenuKeys({real::kVkDown, real::kVkReturn}));
+    }
+    EXPECT_EQ(Run(std::move(parts)), 0);
+    for (std::size_t i = 0; i < std::size(folders); ++i) {
+        SCOPED_TRACE(paths[i]);
+        EXPECT_EQ(dialogs[i].title, "Open");
+        EXPECT_EQ(loaded[i], MenuBarWithOstrel("item 48000 \"Alpha\" green\nitem 48001 \"Zoom\" red\n"));
+    }
+}
+
+TEST_F(Win32ProgramActions, NamesInUtf8AndInWindows1252ReadAliveInTheMenusAndTheBoxes)
+{
+    // As the Linux program shows both files, and the checker prints them: "Café au lait" and so
+    // on in UTF-8, written in the dump's notation.
+    const std::string tree = R"(item 48000 "Caf\xC3\xA9 au lait" green
+item 48001 "\xC3\x9Cbersicht der Gr\xC3\xB6\xC3\x9Fen" none
+separator
+popup "Se\xC3\xB1or M\xC3\xBCller\xE2\x80\x99s menu" {
+  item 48002 "Jalape\xC3\xB1o" amber
+  item 48003 "\xC5\x92uvre compl\xC3\xA8te" none
+}
+item 48004 "Zo\xC3\xAB\xE2\x80\x99s print" red
+)";
+    const std::string box = "Item selected\nItem Name: Café au lait\nAssociated data: Crème et sucre — 2,50 €";
+    for (const char* name : {"utf8.dat", "windows1252.dat"}) {
+        SCOPED_TRACE(name);
+        Seen load, shown;
+        std::string loaded;
+        EXPECT_EQ(Run({
+                      LoadPasted(Example(name), load),
+                      {[&] { loaded = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
+                      Then(Choose(0), OverMain(shown, [](real::Handle, const Seen& seen) { Press(seen, IDOK); })),
+                  }),
+                  0);
+        EXPECT_EQ(loaded, MenuBarWithOstrel(tree));
+        EXPECT_EQ(shown.Text(real::kTextStatic), box);
+    }
 }
 
 // ---- [SECTION] the items' actions
@@ -247,6 +342,7 @@ TEST_F(Win32ProgramActions, EachDialogItemOpensItsRealDialogOverTheMainOneAndCha
         EXPECT_EQ(dialogs[i].title, cases[i].title);
         if (!dialogs[i].controls.empty())
             cases[i].check(dialogs[i]);
+        ExpectCentredOver(dialogs[i].rect, dialogs[i].overRect);
     }
     EXPECT_NE(loaded.find("Authors"), std::string::npos);
     EXPECT_EQ(after, loaded);
