@@ -498,10 +498,13 @@ std::uintptr_t TrackPopup(Menu popup, unsigned flags, int x, int y, Window owner
 
 namespace {
 
-// How much of its work area a message box's text may take: the rest is the box's frame,
-// caption, icon, margins and button, whatever the scale.
-constexpr int kBoxTextWidthShare = 2;  // one half of the width
-constexpr int kBoxTextHeightThirds = 2; // two thirds of the height
+// How much of its work area a message box's text may take, in fifths: the rest is the box's
+// frame, caption, icon, margins and button, whatever the scale. The box wraps words again at a
+// width of its own (Wine 8: 259 pixels at 96 dpi, about 47 average characters), which would
+// make more lines than counted here: the lines stay shorter than that.
+constexpr int kBoxTextWidthFifths = 2;
+constexpr int kBoxTextHeightFifths = 3;
+constexpr int kBoxLineCharacters = 40;
 
 // The text broken into lines and cut as a box over `owner` must show it.
 std::u16string FittedForBox(std::u16string text, Window owner)
@@ -510,9 +513,10 @@ std::u16string FittedForBox(std::u16string text, Window owner)
     if (!measure.Ready())
         return text;
     const Rect work = WorkArea(owner);
-    const int width = (work.right - work.left) / kBoxTextWidthShare;
+    const int width = std::min((work.right - work.left) * kBoxTextWidthFifths / 5,
+                               kBoxLineCharacters * static_cast<int>(measure.Metrics().tmAveCharWidth));
     const int lineHeight = std::max(1, static_cast<int>(measure.Metrics().tmHeight));
-    const int lines = (work.bottom - work.top) * kBoxTextHeightThirds / 3 / lineHeight;
+    const int lines = (work.bottom - work.top) * kBoxTextHeightFifths / 5 / lineHeight;
     return ostrel::WrapToBox(text, width, lines, [&measure](std::u16string_view t) { return measure.Width(t); });
 }
 

@@ -284,7 +284,108 @@ TEST_F(Win32ProgramActions, AnItemsMessageBoxIsARealBoxOverTheDialogWithTheProgr
                 buttons.push_back(control.text);
         EXPECT_EQ(boxes[i].icon, real::MessageBoxIcon(cases[i].icon));
         EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
+        ExpectCentredOver(boxes[i].rect, boxes[i].overRect);
     }
+}
+
+// Everything of the box on the work area: its frame and its button, so a mouse reaches it.
+void ExpectWithin(const real::Rect& inner, const real::Rect& outer)
+{
+    EXPECT_GE(inner.left, outer.left);
+    EXPECT_GE(inner.top, outer.top);
+    EXPECT_LE(inner.right, outer.right);
+    EXPECT_LE(inner.bottom, outer.bottom);
+}
+
+// The text without what wrapping and cutting add or take: spaces, line breaks, the ellipsis.
+std::string Letters(const std::string& text)
+{
+    std::string letters;
+    const std::string ellipsis = "\xE2\x80\xA6";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, ellipsis.size(), ellipsis) == 0)
+            i += ellipsis.size() - 1;
+        else if (text[i] != ' ' && text[i] != '\n')
+            letters += text[i];
+    }
+    return letters;
+}
+
+TEST_F(Win32ProgramActions, ABoxForAVeryLongTextStaysOnTheScreenWithItsTextWrappedAndCut)
+{
+    std::string words;
+    for (int i = 0; i < 120; ++i)
+        words += (i ? " word" : "Word") + std::to_string(i);
+    const std::string thousand(1000, 'W'), function(900, 'Z');
+    enum class Shown { OnScreen, Whole, Cut };
+    struct Case {
+        const char* what;
+        std::string line;     // the file's lines of the item
+        std::string composed; // the message as the program composes it
+        Shown shown;
+    };
+    const Case cases[] = {
+        // The loader keeps what it keeps of it: only where the box stands is checked.
+        {"a 3,000-character name", "ITEM " + std::string(3000, 'W') + "\r\nFUNCTION MESSAGE_BOX\r\n", "", Shown::OnScreen},
+        {"a 120-word name", "ITEM " + words + "\r\nFUNCTION MESSAGE_BOX\r\n",
+         "Item selected\nItem Name: " + words + "\nAssociated data: NONE", Shown::Whole},
+        {"a 900-character function", "ITEM Far\r\nFUNCTION " + function + "\r\n",
+         "UNKNOWN FUNCTION\nItem selected\nItem Name: Far\nAssociated data: NONE\nFunction: " + function, Shown::Whole},
+        {"a name, comment and function of a thousand each",
+         "ITEM " + thousand + "\r\nCOMMENT " + thousand + "\r\nFUNCTION " + function + "\r\n",
+         "UNKNOWN FUNCTION\nItem selected\nItem Name: " + thousand + "\nAssociated data: " + thousand +
+             "\nFunction: " + function,
+         Shown::Cut},
+    };
+    std::string file;
+    for (const Case& c : cases)
+        file += c.line;
+    Seen load;
+    std::vector<Seen> boxes(std::size(cases));
+    std::vector<real::Rect> buttons(std::size(cases));
+    real::Rect work;
+    std::vector<Steps> parts{Load(m_folder.Write("long.dat", file), load), {[&] { work = real::WorkArea(Main()); }}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        parts.push_back(Then(Choose(static_cast<int>(i)), OverMain(boxes[i], [&buttons, i](real::Handle, const Seen& seen) {
+                                 buttons[i] = real::WindowRect(ControlWithId(seen.controls, IDOK).handle);
+                                 Press(seen, IDOK);
+                             })));
+    EXPECT_EQ(Run(std::move(parts)), 0);
+
+    ASSERT_GT(work.Width(), 0);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string shown = boxes[i].Text(real::kTextStatic);
+        ASSERT_GT(buttons[i].Width(), 0);
+        ExpectWithin(boxes[i].rect, work);
+        ExpectWithin(buttons[i], work);
+        if (c.shown == Shown::OnScreen)
+            continue;
+        // Nothing but line breaks added, and the end cut only where it must be.
+        const std::string letters = Letters(shown), whole = Letters(c.composed);
+        EXPECT_GT(std::count(shown.begin(), shown.end(), '\n'), std::count(c.composed.begin(), c.composed.end(), '\n'));
+        if (c.shown == Shown::Whole) {
+            EXPECT_EQ(letters, whole);
+            continue;
+        }
+        EXPECT_LT(letters.size(), whole.size());
+        EXPECT_EQ(whole.substr(0, letters.size()), letters);
+        ASSERT_GT(shown.size(), ellipsis.size());
+        EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+    }
+}
+
+TEST_F(Win32ProgramActions, TheMainDialogOpensCentredOnItsScreen)
+{
+    real::Rect main, work;
+    EXPECT_EQ(Run({{[&] {
+                  main = real::WindowRect(Main());
+                  work = real::WorkArea(Main());
+              }}}),
+              0);
+    ExpectCentredOver(main, work);
 }
 
 TEST_F(Win32ProgramActions, EachDialogItemOpensItsRealDialogOverTheMainOneAndChangesNothing)
