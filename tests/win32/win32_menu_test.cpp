@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -241,6 +242,61 @@ TEST_F(Win32Menus, ATrackedPopupIsTheModelsAndHandsBackTheChosenCommand)
         expected.push_back(IDCANCEL);
         EXPECT_EQ(dlg.Commands(), expected);
     }
+}
+
+TEST_F(Win32Menus, AnEntryWiderThanHalfTheScreenIsShownShortenedAndTheModelKeepsItWhole)
+{
+    const std::string longName(1023, 'W'), longBranch(600, 'W');
+    LoggingDialog dlg(IDD_MAIN_DIALOG);
+    MenuHandle nested = CreatePopupMenu();
+    AppendMenuA(nested, MF_STRING, 48002, "Inside");
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 48000, "Short");
+    AppendMenuA(popup, MF_STRING, 48001, longName.c_str());
+    AppendMenuA(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(nested), longBranch.c_str());
+    const std::string model = ModelMenuDump(popup);
+    std::vector<real::Entry> shown;
+    real::Rect work, frame, branch;
+    std::vector<real::Handle> open;
+    real::RunSteps({
+        [&] {
+            RECT r{};
+            dlg.GetWindowRect(&r);
+            TrackPopupMenu(popup, TPM_RETURNCMD, r.left + 10, r.top + 10, 0, dlg.m_hWnd, nullptr);
+        },
+        [&] {
+            open = real::OpenMenus();
+            if (open.size() == 1) {
+                shown = real::ReadMenu(open[0], 1, Real(dlg));
+                work = real::WorkArea(Real(dlg));
+                branch = real::MenuItemRect(0, open[0], 2);
+                frame = real::MenuItemRect(0, open[0], 0);
+            }
+            real::PostKey(Real(dlg), real::kVkEscape);
+        },
+        [&] { real::PostClose(Real(dlg)); },
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(ModelMenuDump(popup), model) << "the model's texts stay whole";
+    DestroyMenu(popup);
+
+    ASSERT_EQ(shown.size(), 3u);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(shown[0].text, "Short");
+    for (const auto& [entry, whole] : {std::pair{&shown[1], &longName}, std::pair{&shown[2], &longBranch}}) {
+        SCOPED_TRACE(*whole == longName ? "item" : "branch");
+        ASSERT_GT(entry->text.size(), ellipsis.size());
+        const std::string start = entry->text.substr(0, entry->text.size() - ellipsis.size());
+        EXPECT_EQ(entry->text.substr(start.size()), ellipsis);
+        EXPECT_FALSE(start.empty());
+        EXPECT_EQ(whole->substr(0, start.size()), start);
+    }
+    ASSERT_EQ(shown[2].children.size(), 1u) << "the branch still opens";
+    EXPECT_EQ(shown[2].children[0].text, "Inside");
+    // The entries, and the branch's arrow at its right end, well inside the screen.
+    EXPECT_LE(branch.Width(), work.Width() * 3 / 4);
+    EXPECT_LE(branch.right, work.right);
+    EXPECT_GE(frame.left, work.left);
 }
 
 TEST_F(Win32Menus, APopupThatCannotBeShownIsRefused)
