@@ -157,11 +157,11 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
     auto* sink = reinterpret_cast<DialogSink*>(GetWindowLongPtrA(dialog, DWLP_USER));
     if (!sink)
         return FALSE; // the messages before WM_INITDIALOG (WM_SETFONT)
+    // The answer is in the structure: no result to set, which would cost a trip to the window
+    // system for each of a popup's entries as it is measured.
     if ((message == WM_MEASUREITEM && MeasureBlended(lParam)) ||
-        (message == WM_DRAWITEM && DrawBlended(lParam))) {
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+        (message == WM_DRAWITEM && DrawBlended(lParam)))
         return TRUE;
-    }
     const Reply reply = sink->OnMessage(Wrap<Window>(dialog), message, wParam, lParam);
     if (message == WM_NCDESTROY)
         SetWindowLongPtrA(dialog, DWLP_USER, 0);
