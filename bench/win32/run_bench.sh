@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The Windows program beside the minimal programs under Wine, in interleaved pairs, medians:
 # start-up to the window shown, the right-button popup of 10,000 entries, the 50 MB file
-# loaded with the window's answers watched, and a popup of 200,000 entries.
-#   bench/win32/run_bench.sh BUILD_DIR [PAIRS]     (BUILD_DIR: the win64 build, built)
-# Runs on an X server of its own with the build's Wine prefix (made by its tests).
+# loaded with the window's answers watched, and a popup of 100,000 entries.
+#   bench/win32/run_bench.sh BUILD_DIR [PAIRS]     (BUILD_DIR: a Windows build, built)
+# Runs on an X server of its own with the build's Wine prefix (made by its tests), or the one
+# WINEPREFIX names.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 pairs=${2:-10}
 bench=$build/bench/win32
-export WINEPREFIX=$build/wine WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$build/wine} WINEDEBUG=-all
 [ -e "$WINEPREFIX/system.reg" ] || { echo "run_bench.sh: no prefix in $WINEPREFIX: run ctest --preset win64 first" >&2; exit 1; }
 work=$(mktemp -d)
 xvfb=
@@ -24,14 +25,14 @@ xvfb=$!
 read -r -t 60 display <"$work/display"
 export DISPLAY=:$display
 
-# The files: flat popups of 10,000 and 200,000 items, and 50 MB of 500 branches of 1,000 items,
+# The files: flat popups of 10,000 and 100,000 items, and 50 MB of 500 branches of 1,000 items,
 # each with a comment and a function, names starting with letters of each ball and none.
 python3 - "$work" <<'PY'
 import sys
 work = sys.argv[1]
 def item(i):
     return "ITEM %s item %d\r\nCOMMENT the comment of item %d, as long as comments go\r\nFUNCTION MESSAGE_BOX\r\n" % ("ABCIJKQRZ1"[i % 10], i, i)
-for name, count in (("popup10k.dat", 10000), ("popup200k.dat", 200000)):
+for name, count in (("popup10k.dat", 10000), ("popup100k.dat", 100000)):
     with open(f"{work}/{name}", "w", newline="") as f:
         f.writelines(item(i) for i in range(count))
 with open(f"{work}/large.dat", "w", newline="") as f:
@@ -77,8 +78,9 @@ done
 awk '{ print $2 }' "$work/load" | median | awk '{ printf "load   50 MB to the bar ready: median %.1f ms", $1 }'
 awk '{ if ($3 > m) m = $3; if ($4 == "hung") h = 1 } END { printf ", longest answer %.1f ms%s (%d runs)\n", m, h ? ", HUNG" : "", NR }' "$work/load"
 
-# Hundreds of thousands of entries in one popup: what the system takes for that many.
-big_program=$(popup_run "$bench/bench_win32_program.exe" popup "$(win "$work/popup200k.dat")" 3)
-big_minimal=$(popup_run "$bench/bench_win32_minimal.exe" popup 200000 3)
+# Hundreds of thousands of entries in one popup: what the system takes for that many. The
+# system's own insertion grows with the square of the entries: one opening after the first.
+big_program=$(popup_run "$bench/bench_win32_program.exe" popup "$(win "$work/popup100k.dat")" 2)
+big_minimal=$(popup_run "$bench/bench_win32_minimal.exe" popup 100000 2)
 awk -v p="$big_program" -v m="$big_minimal" \
-  'BEGIN { printf "200k   program %8.1f ms  minimal %8.1f ms  ratio %.2f  (one process each, median of 2 openings)\n", p, m, p / m }'
+  'BEGIN { printf "100k   program %8.1f ms  minimal %8.1f ms  ratio %.2f  (one process each, its second opening)\n", p, m, p / m }'

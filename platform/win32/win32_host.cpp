@@ -223,8 +223,8 @@ api::Reply Win32Host::Impl::Run::Initialise(api::Window dialog)
     if (real != api::Window::None) {
         // What the handler added to the system menu is there before anyone opens it.
         impl->ShowSystemMenu(*this);
-        // Where the system would put it is the screen's corner: over its owner instead, the
-        // first one on its screen, as message boxes open.
+        // The system would put it at the screen's corner: centred over its owner instead, as
+        // message boxes open, and the first dialog centred on its screen.
         api::Centre(real, owner);
     }
     return {true, focus};
