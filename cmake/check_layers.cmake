@@ -86,6 +86,10 @@ function(zone_of path out)
     set(zone tests_win32)
   elseif(path MATCHES "^tests/install/consumer/[^/]+$")
     set(zone install_consumer)
+  elseif(path MATCHES "^bench/win32/(timing\\.(h|cpp)|minimal\\.cpp|launch\\.cpp)$")
+    set(zone bench_win32_real)
+  elseif(path MATCHES "^bench/win32/[^/]+$")
+    set(zone bench_win32)
   elseif(path MATCHES "^bench/[^/]+$")
     set(zone bench)
   elseif(path MATCHES "^fuzz/[^/]+$")
@@ -132,7 +136,8 @@ set(uses_platform_afx platform)
 set(uses_platform_qt common ${platform_all} qt)
 set(uses_platform_testing ${platform_all} gtest)
 set(uses_platform_win32 platform platform_win32_api)
-set(uses_platform_win32_api windows)
+# Its texts go to the wide functions as the program shows them, by common/'s plain C++.
+set(uses_platform_win32_api windows common)
 set(uses_res_ids)
 set(uses_res platform res_ids)
 set(uses_app common menu ${platform_all} res_ids res)
@@ -170,6 +175,10 @@ set(uses_tests_win32 app menu ${platform_all} platform_testing platform_win32 re
 set(uses_tests_win32_real windows)
 # The benchmarks measure the program's own dialogs as well as the layers under them.
 set(uses_bench app common menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
+# Under Wine, the Windows program beside minimal programs on the real calls alone; its timing,
+# on the real calls, knows nothing of our layer.
+set(uses_bench_win32 app ${platform_all} platform_win32 res_ids res bench_win32_real)
+set(uses_bench_win32_real windows)
 set(uses_fuzz common menu checker tests_menu test_support)
 
 # ---- [SECTION] the files
