@@ -516,7 +516,9 @@ std::u16string FittedForBox(std::u16string text, Window owner)
     const int width = std::min((work.right - work.left) * kBoxTextWidthFifths / 5,
                                kBoxLineCharacters * static_cast<int>(measure.Metrics().tmAveCharWidth));
     const int lineHeight = std::max(1, static_cast<int>(measure.Metrics().tmHeight));
-    const int lines = (work.bottom - work.top) * kBoxTextHeightFifths / 5 / lineHeight;
+    // The box may break each of these lines once more where its font draws wider than the one
+    // it measures with (Wine 10 does): room for twice as many.
+    const int lines = (work.bottom - work.top) * kBoxTextHeightFifths / 5 / lineHeight / 2;
     return ostrel::WrapToBox(text, width, lines, [&measure](std::u16string_view t) { return measure.Width(t); });
 }
 
