@@ -1,7 +1,7 @@
 #pragma once
 // CAboutDlg: the about box (dialog template 100). OK and Escape close it.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 
 class CAboutDlg : public CDialog {
 public:

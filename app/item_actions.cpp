@@ -13,7 +13,7 @@ void ShowMessageBox(const CConfigMenu& config, int nItem)
 {
     const std::string text = FillIn("Item selected\nItem Name: %s\nAssociated data: %s",
                                     {config.GetItemName(nItem), config.GetItemComment(nItem)});
-    AfxMessageBox(text.c_str(), MB_ICONINFORMATION);
+    AfxMessageBox(text, MB_ICONINFORMATION);
 }
 
 void ShowNoFunction() { AfxMessageBox("This Item has no function associated with", MB_ICONWARNING); }
@@ -23,7 +23,7 @@ void ShowUnknownFunction(const CConfigMenu& config, int nItem)
     const std::string text =
         FillIn("UNKNOWN FUNCTION\nItem selected\nItem Name: %s\nAssociated data: %s\nFunction: %s",
                {config.GetItemName(nItem), config.GetItemComment(nItem), config.GetItemFunction(nItem)});
-    AfxMessageBox(text.c_str(), MB_ICONERROR);
+    AfxMessageBox(text, MB_ICONERROR);
 }
 
 void ShowFileOpen() { ShowOpenFileDialog("*.*", "All Files (*.*)|*.*||", nullptr); }

@@ -3,7 +3,7 @@
 // "&Load...". None of them changes anything in the program; the dialogs' answers are unused.
 
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 
 #include <initializer_list>
 #include <string>

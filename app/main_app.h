@@ -2,7 +2,7 @@
 // CMainApp: the application object. The program defines the one global instance beside its
 // entry point (app/main.cpp); the framework runs it through AfxWinMain.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 
 #include <memory>
 

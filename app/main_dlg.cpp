@@ -4,6 +4,8 @@
 #include "app/item_actions.h"
 #include "res/resource.h"
 
+#include <algorithm>
+
 // ---- [SECTION] construction
 CMainDlg::CMainDlg() : CDialog(IDD_MAIN_DIALOG, nullptr)
 {
@@ -33,6 +35,7 @@ const MessageMap* CMainDlg::GetMessageMap() const
         OnCommandEntry<&CMainDlg::OnReloadMenu>(ID_RELOAD_MENU),
         OnCloseEntry<&CMainDlg::OnClose>(),
         OnRButtonDownEntry<&CMainDlg::OnRButtonDown>(),
+        OnContextMenuEntry<&CMainDlg::OnContextMenu>(),
         OnCommandRangeEntry<&CMainDlg::OnItemCommand>(
             FIRST_ITEM_COMMAND, static_cast<UINT>(FIRST_ITEM_COMMAND + ITEM_COMMAND_SPAN)),
     };
@@ -81,18 +84,39 @@ void CMainDlg::OnClose()
 
 void CMainDlg::OnRButtonDown(UINT nFlags, CPoint point)
 {
+    // The popup opens exactly at the mouse, whatever frame the window has.
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    MenuHandle hMenu = TrackTreePopup(screen);
+    CDialog::OnRButtonDown(nFlags, point);
+    // A chosen entry's command was posted, so it arrives after the menu is gone.
+    DestroyMenu(hMenu);
+}
+
+void CMainDlg::OnContextMenu(HWND, CPoint point)
+{
+    if (point.x != -1 || point.y != -1)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    CRect focus;
+    CPoint at = GetFocusRect(&focus) ? focus.TopLeft() : client.TopLeft();
+    // Inside the client area, even for a control that reaches beyond it.
+    at.x = std::clamp<LONG>(at.x, client.left, std::max(client.left, client.right - 1));
+    at.y = std::clamp<LONG>(at.y, client.top, std::max(client.top, client.bottom - 1));
+    ClientToScreen(&at);
+    DestroyMenu(TrackTreePopup(at));
+}
+
+MenuHandle CMainDlg::TrackTreePopup(CPoint screen)
+{
     MenuHandle hMenu = LoadMenuA(IDR_MAINMENU);
     if (MenuHandle hPopup = GetSubMenu(hMenu, 0)) {
         if (m_pConfigMenu)
             m_pConfigMenu->PopulateMenu(hPopup);
-        // The popup opens exactly at the mouse, whatever frame the window has.
-        CPoint screen = point;
-        ClientToScreen(&screen);
         TrackPopupMenu(hPopup, TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
     }
-    CDialog::OnRButtonDown(nFlags, point);
-    // A chosen entry's command was posted, so it arrives after the menu is gone.
-    DestroyMenu(hMenu);
+    return hMenu;
 }
 
 void CMainDlg::OnItemCommand(UINT nID)

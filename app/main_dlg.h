@@ -5,7 +5,7 @@
 
 #include "common/program_facts.h" // ITEM_COMMAND_SPAN: the items whose commands OnItemCommand gets
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 
 #include <memory>
 
@@ -38,6 +38,13 @@ protected:
     void OnClose();
     // The menu bar's "&Menu" popup at the mouse, with the tree above its entries.
     void OnRButtonDown(UINT nFlags, CPoint point);
+    // The same popup from the keyboard (Shift+F10, the Menu key), at the focused control's top
+    // left corner, or the client area's when no control has the focus. A request from the
+    // mouse is left alone: its right button has opened the popup already.
+    void OnContextMenu(HWND hWnd, CPoint point);
+    // Loads menu 108, puts the tree into its "&Menu" popup and shows it at the screen point
+    // until it closes. Returns the loaded menu, for the caller to destroy.
+    MenuHandle TrackTreePopup(CPoint screen);
     // Runs the function of item nID - FIRST_ITEM_COMMAND (item_actions.cpp).
     void OnItemCommand(UINT nID);
 

@@ -89,7 +89,11 @@ bool GetlineLoad(const std::string& path, CMenuBranch& root, std::int32_t& nLast
             bKept = false;
             return true;
         }
-        return static_cast<bool>(std::getline(in, line));
+        if (!std::getline(in, line))
+            return false;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back(); // values run to the end of the line, less its closing carriage return
+        return true;
     };
     auto role = [&] {
         for (const Keyword& rule : LINE_RULES) {
@@ -342,8 +346,9 @@ struct Versus {
 };
 std::map<std::string, Versus> g_versus;
 
-constexpr double FRESH_TARGET = 1.25;     // the getline loader's first load over Load's, at least
-constexpr double BYTES_PER_ITEM_TARGET = 260;
+// Load beside the getline loader in a fresh process, at most: its time, and its peak memory.
+constexpr double FRESH_TIME_TARGET = 0.90;
+constexpr double FRESH_PEAK_TARGET = 1.05;
 
 void BM_GetlineLoad(benchmark::State& state, GeneratedMenu generated)
 {
@@ -533,10 +538,13 @@ void PrintSummary()
                     "  %6.1f B/item (getline %6.1f)\n",
                     name.c_str(), v.Repeated(), v.dGetlineMs, v.dLoadMs, v.Fresh(), v.dFreshGetlineMs,
                     v.dFreshLoadMs, v.dFreshFloorMs, v.dLoadBytesPerItem, v.dGetlineBytesPerItem);
-        if (v.dFreshLoadMs > 0)
-            std::printf("  %-22s targets fresh >= %.2f x, <= %.0f B/item: %s, %s\n", "", FRESH_TARGET,
-                        BYTES_PER_ITEM_TARGET, v.Fresh() >= FRESH_TARGET ? "met" : "MISSED",
-                        v.dLoadBytesPerItem <= BYTES_PER_ITEM_TARGET ? "met" : "MISSED");
+        if (v.dFreshLoadMs > 0 && v.dFreshGetlineMs > 0 && v.dGetlineBytesPerItem > 0) {
+            const double dTime = v.dFreshLoadMs / v.dFreshGetlineMs;
+            const double dPeak = v.dLoadBytesPerItem / v.dGetlineBytesPerItem;
+            std::printf("  %-22s Load / getline fresh: time %.3f x (target <= %.2f: %s), peak %.3f x (target <= %.2f: %s)\n",
+                        "", dTime, FRESH_TIME_TARGET, dTime <= FRESH_TIME_TARGET ? "met" : "MISSED", dPeak,
+                        FRESH_PEAK_TARGET, dPeak <= FRESH_PEAK_TARGET ? "met" : "MISSED");
+        }
     }
 }
 

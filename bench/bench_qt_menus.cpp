@@ -1,14 +1,14 @@
 // The Qt host against bare Qt, side by side in one run: an "Ostrel" popup of 1,000 to 100,000
-// entries turned into widgets and laid out, the same popup opened and painted, and the
-// program's main dialog (CMainDlg) from DoModal to its first paint. Ends with the host / bare
-// ratios of the medians. Offscreen unless QT_QPA_PLATFORM says otherwise (run it under
+// entries turned into widgets and laid out, and the program's main dialog (CMainDlg) from
+// DoModal to its first paint. Ends with the host / bare ratios of the medians. What a person
+// waits for at a click on the popup's title, bench_popup_wait times in a real X server. Offscreen unless QT_QPA_PLATFORM says otherwise (run it under
 // xvfb-session for X11).
 
 #include "app/main_dlg.h"
 #include "bench/first_paint.h"
 #include "bench/shown_dialog.h"
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
 #include "platform/qt/model_menu_p.h"
@@ -140,56 +140,6 @@ void BM_PopupBuild_BareQMenu(benchmark::State& state)
     ReportSize(state, menu, hint);
 }
 
-// Counts paint events of the widget it is installed on.
-class PaintCounter final : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
-// Shows the menu at the screen's corner, waits for its first paint, hides it again.
-void OpenAndPaint(QMenu& menu, PaintCounter& counter)
-{
-    const int before = counter.paints;
-    menu.popup(QPoint(0, 0));
-    while (counter.paints == before)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    menu.hide();
-}
-
-void BM_PopupOpen_Host(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    MenuHandle popup = g_popups->Get(n);
-    ModelMenu menu(popup, nullptr, MenuDelivery::PostCommand, nullptr);
-    PaintCounter counter;
-    menu.installEventFilter(&counter);
-    for (auto _ : state)
-        OpenAndPaint(menu, counter);
-    state.counters["shown_h"] = menu.height();
-}
-
-void BM_PopupOpen_BareQMenu(benchmark::State& state)
-{
-    const int n = static_cast<int>(state.range(0));
-    const QIcon icon = BareIcon();
-    QMenu menu;
-    PaintCounter counter;
-    menu.installEventFilter(&counter);
-    for (auto _ : state) {
-        // A bare menu has to be filled too: the host builds its entries when it opens.
-        menu.clear();
-        FillBare(menu, icon, n);
-        OpenAndPaint(menu, counter);
-    }
-    state.counters["shown_h"] = menu.height();
-}
-
 // ---- [SECTION] start-up
 
 // Times from Start to the end of the first paint of any window, then calls `end`.
@@ -223,10 +173,11 @@ const ShownDialog& MainDialog()
         CMainDlg dlg;
         FirstPaint paint([&dlg] {
             QWidget* window = g_host->WindowWidget(dlg.GetSafeHwnd());
-            // The host fills its menus when they open; the bare dialogs are given their entries.
+            // The host fills its menus when they are first reached; the bare dialogs are given
+            // their entries.
             for (QMenu* menu : window->findChildren<QMenu*>())
                 if (auto* model = dynamic_cast<ModelMenu*>(menu))
-                    model->Rebuild();
+                    model->Fill();
             shown = Describe(*window);
             dlg.EndDialog(IDOK);
         });
@@ -300,9 +251,6 @@ void RegisterAll()
         // Seconds an iteration, and Qt's own cost grows faster than linearly: few runs.
         Runs(benchmark::RegisterBenchmark(name, fn)->Arg(100000)->Iterations(1), 3)->UseRealTime()->Unit(benchmark::kMillisecond);
     }
-    for (const auto& [name, fn] : {std::pair{"BM_PopupOpen_Host", &BM_PopupOpen_Host},
-                                   std::pair{"BM_PopupOpen_BareQMenu", &BM_PopupOpen_BareQMenu}})
-        Runs(benchmark::RegisterBenchmark(name, fn)->Arg(1000)->Arg(10000), 5)->UseRealTime()->Unit(benchmark::kMillisecond);
     for (const auto& [name, fn] : {std::pair{"BM_StartUp_Host", &BM_StartUp_Host},
                                    std::pair{"BM_StartUp_BareQDialog", &BM_StartUp_BareQDialog},
                                    std::pair{"BM_StartUp_BareQDialogSameControls", &BM_StartUp_BareQDialogSameControls}})
@@ -338,8 +286,6 @@ public:
             {"popup built, 1,000 entries", "BM_PopupBuild_Host", "BM_PopupBuild_BareQMenu", "1000", ""},
             {"popup built, 10,000 entries", "BM_PopupBuild_Host", "BM_PopupBuild_BareQMenu", "10000", "1.10"},
             {"popup built, 100,000 entries", "BM_PopupBuild_Host", "BM_PopupBuild_BareQMenu", "100000", ""},
-            {"popup opened, 1,000 entries", "BM_PopupOpen_Host", "BM_PopupOpen_BareQMenu", "1000", ""},
-            {"popup opened, 10,000 entries", "BM_PopupOpen_Host", "BM_PopupOpen_BareQMenu", "10000", "1.10"},
             // A start in a running process: bench_startup times what a user waits for, a fresh one.
             {"start-up to first paint", "BM_StartUp_Host", "BM_StartUp_BareQDialog", "", ""},
             {"  the same, same controls", "BM_StartUp_Host", "BM_StartUp_BareQDialogSameControls", "", ""},

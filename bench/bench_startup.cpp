@@ -11,10 +11,9 @@
 // the map is timed).
 
 #include "bench/startup_report.h"
+#include "bench/spread.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -254,24 +253,8 @@ Sample StartOnce(const Program& program, const std::string& input, MapWatch* wat
 
 // ---- [SECTION] figures
 
-struct Spread {
-    double median = 0;
-    double q1 = 0;
-    double q3 = 0;
-};
-
-// Quartiles by linear interpolation between the sorted values.
-Spread SpreadOf(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto at = [&values](double q) {
-        const double place = q * static_cast<double>(values.size() - 1);
-        const auto below = static_cast<std::size_t>(std::floor(place));
-        const std::size_t above = std::min(below + 1, values.size() - 1);
-        return values[below] + (values[above] - values[below]) * (place - static_cast<double>(below));
-    };
-    return {at(0.5), at(0.25), at(0.75)};
-}
+using bench::Spread;
+using bench::SpreadOf;
 
 void PrintRow(const char* what, const Spread& s)
 {

@@ -1,101 +1,88 @@
-# Checks that every C++ file includes only what its layer may use.
-#   cmake -DSOURCE_DIR=<source tree> [-DBINARY_DIR=<build tree>] -P check_layers.cmake
-# Each wrong include is reported as "<file>: error: includes "<header>", which its layer may
-# not use"; a C++ file in a folder that no rule below covers is reported too, so a new folder
-# has to be given a rule. Exits with an error when anything was reported.
+# Checks that every C++ file includes only what its target links.
+#   cmake -DSOURCE_DIR=<source tree> -DBINARY_DIR=<build tree> [-DLAYER_GRAPH=<file>] -P check_layers.cmake
+# The link graph is the build's own, written when it was configured (cmake/layer_graph.cmake;
+# by default BINARY_DIR/layer_graph.cmake): a file may include the headers of its own target's
+# folder and of the folders of the targets it links, with what those pass on. Only what linking
+# cannot say is written here as rules: which files may include Qt's or Windows' headers, who may
+# include a private (_p.h) header, and the finer rules inside one link.
 #
-# This file is where the layers (who may include whom) are written down and enforced. Folders
-# that do not exist yet simply hold no files.
+# Each wrong include is reported as "<file>: error: includes "<header>", which its layer may
+# not use"; a C++ file that belongs to no target, in a folder without a CMakeLists.txt, is
+# reported too. A file that this build's targets leave out (the Windows host in a Linux build,
+# a folder an option turns off) is checked by the build that compiles it. Exits with an error when anything was reported.
 cmake_minimum_required(VERSION 3.25)
 
-if(NOT DEFINED SOURCE_DIR)
-  message(FATAL_ERROR "check_layers: give the source tree as -DSOURCE_DIR=<path>")
+if(NOT DEFINED SOURCE_DIR OR NOT DEFINED BINARY_DIR)
+  message(FATAL_ERROR "check_layers: give the trees as -DSOURCE_DIR=<path> -DBINARY_DIR=<path>")
 endif()
+if(NOT DEFINED LAYER_GRAPH)
+  set(LAYER_GRAPH "${BINARY_DIR}/layer_graph.cmake")
+endif()
+if(NOT EXISTS "${LAYER_GRAPH}")
+  message(FATAL_ERROR "check_layers: no link graph at ${LAYER_GRAPH}: configure the build first")
+endif()
+include("${LAYER_GRAPH}")
 
-# ---- [SECTION] what each file is
-# The zone of a file in the tree, by its path relative to the root; the first match wins.
-# Patterns name the files of one folder (not its sub-folders), so that a new sub-folder is
-# unknown until it gets a rule. Empty when no rule covers the path.
-function(zone_of path out)
-  set(zone "")
-  if(path MATCHES "^common/[^/]+$")
-    set(zone common)
-  elseif(path STREQUAL "menu/config_menu_builder.cpp")
-    set(zone builder)
-  elseif(path STREQUAL "menu/file_source.cpp")
-    set(zone menu_file_source)
-  elseif(path MATCHES "^menu/[^/]+$")
-    set(zone menu)
-  elseif(path MATCHES "^platform/qt/[^/]+$")
-    set(zone platform_qt)
-  elseif(path MATCHES "^platform/testing/[^/]+$")
-    set(zone platform_testing)
-  elseif(path MATCHES "^platform/win32/win32_api\\.(h|cpp)$")
-    set(zone platform_win32_api)
-  elseif(path MATCHES "^platform/win32/[^/]+$")
-    set(zone platform_win32)
-  elseif(path MATCHES "^platform/afx[^/]*$")
-    set(zone platform_afx)
-  elseif(path MATCHES "^platform/[^/]+$")
-    set(zone platform)
-  elseif(path STREQUAL "res/resource.h")
-    set(zone res_ids)
-  elseif(path MATCHES "^res/[^/]+$")
-    set(zone res)
-  elseif(path STREQUAL "app/main.cpp")
-    set(zone app_main)
-  elseif(path STREQUAL "app/main_win32.cpp")
-    set(zone app_main_win32)
-  elseif(path MATCHES "^app/[^/]+$")
-    set(zone app)
-  elseif(path MATCHES "^tools/check/[^/]+$")
-    set(zone checker)
-  elseif(path MATCHES "^tools/preview/[^/]+$")
-    set(zone preview)
-  elseif(path MATCHES "^examples/")
-    set(zone examples)
-  elseif(path MATCHES "^tests/support/[^/]+$")
-    set(zone test_support)
-  elseif(path MATCHES "^tests/common/[^/]+$")
-    set(zone tests_of_common)
-  elseif(path MATCHES "^tests/menu/[^/]+$")
-    set(zone tests_menu)
-  elseif(path MATCHES "^tests/platform/[^/]+$")
-    set(zone tests_platform)
-  elseif(path MATCHES "^tests/builder/[^/]+_qt_test\\.cpp$")
-    set(zone tests_builder_qt)
-  elseif(path MATCHES "^tests/builder/[^/]+$")
-    set(zone tests_builder)
-  elseif(path MATCHES "^tests/qt/[^/]+$")
-    set(zone tests_qt)
-  elseif(path MATCHES "^tests/app/[^/]+_qt_test\\.cpp$")
-    set(zone tests_app_qt)
-  elseif(path MATCHES "^tests/app/[^/]+$")
-    set(zone tests_app)
-  elseif(path MATCHES "^tests/check/[^/]+$")
-    set(zone tests_check)
-  elseif(path MATCHES "^tests/preview/[^/]+$")
-    set(zone tests_preview)
-  elseif(path MATCHES "^tests/hostile/[^/]+_qt_test\\.cpp$")
-    set(zone tests_hostile_qt)
-  elseif(path MATCHES "^tests/hostile/[^/]+$")
-    set(zone tests_hostile)
-  elseif(path MATCHES "^tests/win32/(real_windows\\.(h|cpp)|install_printer\\.cpp)$")
-    set(zone tests_win32_real)
-  elseif(path MATCHES "^tests/win32/[^/]+$")
-    set(zone tests_win32)
-  elseif(path MATCHES "^tests/install/consumer/[^/]+$")
-    set(zone install_consumer)
-  elseif(path MATCHES "^bench/win32/(timing\\.(h|cpp)|minimal\\.cpp|launch\\.cpp)$")
-    set(zone bench_win32_real)
-  elseif(path MATCHES "^bench/win32/[^/]+$")
-    set(zone bench_win32)
-  elseif(path MATCHES "^bench/[^/]+$")
-    set(zone bench)
-  elseif(path MATCHES "^fuzz/[^/]+$")
-    set(zone fuzz)
-  endif()
-  set(${out} "${zone}" PARENT_SCOPE)
+# ---- [SECTION] what linking cannot say
+# Qt's headers: the Qt host, the program's entry point, the preview, the tests and benchmarks
+# that show windows. Windows' headers: the Win32 host's one file of real calls, the loader's
+# system calls, the tests' own real calls and the Windows benchmarks' timing and minimal
+# programs; our layer declares Win32-style names of its own, so no file may see both, and the
+# files of real calls include nothing of ours but common/'s plain C++ (the texts as the program
+# shows them).
+set(qt_files "^(platform/qt/[^/]+|app/main\\.cpp|tools/preview/[^/]+|tests/(qt|preview)/[^/]+|tests/[^/]+/[^/]+_qt_test\\.cpp|bench/[^/]+)$")
+set(windows_bench "bench/win32/(timing\\.(h|cpp)|minimal\\.cpp|launch\\.cpp)")
+set(windows_files "^(platform/win32/win32_api\\.(h|cpp)|menu/file_source\\.cpp|tests/win32/(real_windows\\.(h|cpp)|install_printer\\.cpp)|${windows_bench})$")
+set(windows_only_files "^(platform/win32/win32_api\\.(h|cpp)|tests/win32/(real_windows\\.(h|cpp)|install_printer\\.cpp)|${windows_bench})$")
+# A private header (_p.h) belongs to its folder and those below it; the tests, benchmarks and
+# the fuzzer may look inside, and ostrel-check explains files by the format's own definition
+# and walks trees by the component's one walk.
+set(private_readers "^(tests|bench|fuzz)/")
+set(private_friends "^tools/check/=menu/config_format_p.h" "^tools/check/=menu/tree_walk_p.h")
+# Finer than a link: the builder loads resources by number from whatever set is installed, so
+# of the resources it may include the numbers alone. Each entry: files=header.
+set(forbidden "^menu/builder/=res/ostrel_resources.h")
+# Another project, built against the installed package: the folders whose headers it installs.
+set(consumer_files "^tests/install/consumer/")
+set(consumer_folders menu platform res)
+# Data only: code there is an error.
+set(data_files "^examples/")
+
+# ---- [SECTION] the link graph
+# The targets whose sources hold the file, or for a header listed nowhere, its folder's targets.
+foreach(target IN LISTS layer_targets)
+  foreach(source IN LISTS layer_${target}_sources)
+    list(APPEND owners_of_${source} ${target})
+  endforeach()
+  list(APPEND targets_in_${layer_${target}_folder} ${target})
+endforeach()
+
+# The folders and libraries a target's sources may include: its own and its sources', those of
+# every target it links, and of what they pass on, however far.
+function(reach_of target out_folders out_libraries)
+  set(folders "${layer_${target}_folder}")
+  foreach(source IN LISTS layer_${target}_sources)
+    cmake_path(GET source PARENT_PATH source_folder)
+    list(APPEND folders "${source_folder}")
+  endforeach()
+  set(libraries)
+  set(seen ${target})
+  set(queue ${layer_${target}_links})
+  while(queue)
+    list(POP_FRONT queue item)
+    if(item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    if(item MATCHES "^lib:(.+)$")
+      list(APPEND libraries ${CMAKE_MATCH_1})
+    else()
+      list(APPEND folders "${layer_${item}_folder}")
+      list(APPEND queue ${layer_${item}_passes_on})
+    endif()
+  endwhile()
+  set(${out_folders} "${folders}" PARENT_SCOPE)
+  set(${out_libraries} "${libraries}" PARENT_SCOPE)
 endfunction()
 
 # A header found nowhere in the tree, by its name: a library the build brings in, or the
@@ -116,70 +103,20 @@ function(library_of header out)
   endif()
 endfunction()
 
-# ---- [SECTION] who may include whom
-# What each zone may include besides itself and the system's headers. common/ is plain C++
-# that the program, its host and its tools share, and includes nothing of ours. The menu core
-# stands alone; the builder is the one part of menu/ that reaches the platform, and of res/ only
-# the ID constants. In platform/ the Win32-style files know nothing of the MFC-style framework
-# built on them. Only the program's entry point (and the tools and tests that show windows)
-# reach the Qt host and Qt. Windows' headers are the Win32 host's alone, and there only its one
-# file of real calls, which knows nothing of our layer: our layer declares Win32-style names
-# of its own, so no file may see both.
-set(platform_all platform platform_afx)
-set(uses_common)
-set(uses_menu)
-# The loader's system calls stand in this one file, on Windows the real ones.
-set(uses_menu_file_source menu windows)
-set(uses_builder menu ${platform_all} res_ids)
-set(uses_platform)
-set(uses_platform_afx platform)
-set(uses_platform_qt common ${platform_all} qt)
-set(uses_platform_testing ${platform_all} gtest)
-set(uses_platform_win32 platform platform_win32_api)
-# Its texts go to the wide functions as the program shows them, by common/'s plain C++.
-set(uses_platform_win32_api windows common)
-set(uses_res_ids)
-set(uses_res platform res_ids)
-set(uses_app common menu ${platform_all} res_ids res)
-set(uses_app_main ${uses_app} app platform_qt qt)
-set(uses_app_main_win32 ${uses_app} app platform_win32)
-set(uses_checker common menu)
-set(uses_preview ${uses_app} app checker platform_qt qt)
-set(uses_examples) # data only
-set(uses_test_support gtest)
-set(tests_common test_support gtest)
-set(uses_tests_of_common common ${tests_common})
-set(uses_tests_menu menu ${tests_common})
-set(uses_tests_platform ${platform_all} platform_testing res_ids res ${tests_common})
-set(uses_tests_builder menu ${platform_all} platform_testing res_ids res ${tests_common})
-# The Qt host's tests may build their menus with the menu component.
-set(uses_tests_qt common menu ${platform_all} platform_testing platform_qt res_ids res ${tests_common} qt)
-set(uses_tests_app app checker common menu ${platform_all} platform_testing res_ids res ${tests_common})
-set(uses_tests_check checker common menu tests_menu ${tests_common})
-set(uses_tests_preview preview ${uses_tests_app} platform_qt tests_qt qt)
-# Hostile files go through the whole program, so their tests reach as far as the program's.
-set(uses_tests_hostile ${uses_tests_app} tests_app tests_menu)
-# Another project built against the installed CMake package: the menu component, the platform's
-# menu model and resources the builder uses, and the program's resource set. Which headers of
-# those folders are installed, the install test checks with the compiler.
-set(uses_install_consumer menu platform res res_ids)
-# A test named *_qt_test.cpp shows its folder's subject through the Qt host.
-set(qt_tests_extra tests_qt platform_qt qt)
-set(uses_tests_builder_qt ${uses_tests_builder} tests_builder ${qt_tests_extra})
-set(uses_tests_app_qt ${uses_tests_app} tests_app ${qt_tests_extra})
-set(uses_tests_hostile_qt ${uses_tests_hostile} tests_hostile ${qt_tests_extra})
-# The Windows build's tests run the program through the Win32 host and read the real windows
-# back through their own one file of real calls; the program that gives their Wine prefix a
-# printer makes real calls too.
-set(uses_tests_win32 app menu ${platform_all} platform_testing platform_win32 res_ids res tests_win32_real ${tests_common})
-set(uses_tests_win32_real windows)
-# The benchmarks measure the program's own dialogs as well as the layers under them.
-set(uses_bench app common menu ${platform_all} platform_qt res_ids res test_support benchmark qt)
-# Under Wine, the Windows program beside minimal programs on the real calls alone; its timing,
-# on the real calls, knows nothing of our layer.
-set(uses_bench_win32 app ${platform_all} platform_win32 res_ids res bench_win32_real)
-set(uses_bench_win32_real windows)
-set(uses_fuzz common menu checker tests_menu test_support)
+# Whether an entry "<files regex>=<header>" of list names file including header.
+function(listed entries file header out)
+  set(found FALSE)
+  foreach(entry IN LISTS entries)
+    string(FIND "${entry}" "=" at)
+    string(SUBSTRING "${entry}" 0 ${at} pattern)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${entry}" ${at} -1 named)
+    if(header STREQUAL named AND file MATCHES "${pattern}")
+      set(found TRUE)
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
 
 # ---- [SECTION] the files
 include(${CMAKE_CURRENT_LIST_DIR}/source_files.cmake)
@@ -189,21 +126,40 @@ set(root "${files_ROOT}")
 
 # ---- [SECTION] the check
 set(errors 0)
+set(checked 0)
 foreach(file IN LISTS files)
-  zone_of("${file}" zone)
-  if(zone STREQUAL "")
-    message(NOTICE "${file}: error: is in a folder that no layer rule covers")
-    math(EXPR errors "${errors} + 1")
-    continue()
-  endif()
-  if(zone STREQUAL "examples")
+  cmake_path(GET file PARENT_PATH folder)
+  if(file MATCHES "${data_files}")
     message(NOTICE "${file}: error: is code in a folder that holds data only")
     math(EXPR errors "${errors} + 1")
     continue()
   endif()
-  set(allowed ${zone} system ${uses_${zone}})
 
-  cmake_path(GET file PARENT_PATH folder)
+  set(allowed_folders)
+  set(allowed_libraries)
+  if(file MATCHES "${consumer_files}")
+    set(allowed_folders ${consumer_folders} "${folder}")
+  else()
+    set(owners ${owners_of_${file}})
+    if(NOT owners AND NOT file MATCHES "\\.(c|cc|cpp|cxx)$")
+      set(owners ${targets_in_${folder}})
+    endif()
+    if(NOT owners)
+      if(EXISTS "${root}/${folder}/CMakeLists.txt" AND NOT folder STREQUAL "")
+        continue() # its folder is built, but not by this build
+      endif()
+      message(NOTICE "${file}: error: belongs to no target")
+      math(EXPR errors "${errors} + 1")
+      continue()
+    endif()
+    foreach(owner IN LISTS owners)
+      reach_of(${owner} folders libraries)
+      list(APPEND allowed_folders ${folders})
+      list(APPEND allowed_libraries ${libraries})
+    endforeach()
+  endif()
+  math(EXPR checked "${checked} + 1")
+
   file(STRINGS "${root}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
   foreach(line IN LISTS lines)
     if(NOT line MATCHES "#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
@@ -230,22 +186,48 @@ foreach(file IN LISTS files)
       endif()
     endforeach()
 
+    set(ok TRUE)
     if(target STREQUAL "")
-      library_of("${header}" used)
+      library_of("${header}" library)
+      if(library STREQUAL "qt")
+        set(ok FALSE)
+        if(file MATCHES "${qt_files}")
+          set(ok TRUE)
+        endif()
+      elseif(library STREQUAL "windows")
+        set(ok FALSE)
+        if(file MATCHES "${windows_files}")
+          set(ok TRUE)
+        endif()
+      elseif(NOT library STREQUAL "system" AND NOT library IN_LIST allowed_libraries)
+        set(ok FALSE)
+      endif()
     else()
-      zone_of("${target}" used)
-      if(used STREQUAL "")
-        set(used "unknown")
+      cmake_path(GET target PARENT_PATH target_folder)
+      if(NOT target_folder IN_LIST allowed_folders)
+        set(ok FALSE)
+      elseif(target MATCHES "_p\\.h$")
+        listed("${private_friends}" "${file}" "${target}" friend)
+        string(FIND "${folder}/" "${target_folder}/" at)
+        if(NOT at EQUAL 0 AND NOT file MATCHES "${private_readers}" AND NOT friend)
+          set(ok FALSE)
+        endif()
+      endif()
+      # The files of real Windows calls see nothing of ours, and only their own folder sees them.
+      listed("${forbidden}" "${file}" "${target}" banned)
+      if(banned OR (file MATCHES "${windows_only_files}" AND NOT target MATCHES "${windows_only_files}"
+                    AND NOT target MATCHES "^common/")
+         OR (target MATCHES "${windows_only_files}" AND NOT folder STREQUAL target_folder))
+        set(ok FALSE)
       endif()
     endif()
-    if(NOT used IN_LIST allowed)
+    if(NOT ok)
       message(NOTICE "${file}: error: includes \"${header}\", which its layer may not use")
       math(EXPR errors "${errors} + 1")
     endif()
   endforeach()
 endforeach()
 
-list(LENGTH files checked)
 if(errors GREATER 0)
   message(FATAL_ERROR "check_layers: ${errors} error(s) in ${checked} files")
 endif()

@@ -74,13 +74,23 @@ bool IsUtf8(std::string_view bytes)
 
 std::string ShownAsUtf8(std::string_view bytes)
 {
-    if (IsUtf8(bytes))
-        return std::string(bytes);
     std::string out;
+    if (IsUtf8(bytes)) {
+        out.reserve(bytes.size());
+        for (const char ch : bytes) {
+            if (ch == '\0')
+                AppendUtf8(out, REPLACEMENT);
+            else
+                out += ch;
+        }
+        return out;
+    }
     out.reserve(bytes.size() * 2);
     for (const char ch : bytes) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80 && c < 0xA0) {
+        if (c == 0) {
+            AppendUtf8(out, REPLACEMENT);
+        } else if (c >= 0x80 && c < 0xA0) {
             const char16_t u = CP1252_HIGH[c - 0x80];
             AppendUtf8(out, u != 0 ? u : REPLACEMENT);
         } else {

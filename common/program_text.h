@@ -14,7 +14,9 @@ bool IsUtf8(std::string_view bytes);
 
 // The string as the program shows it, in UTF-8: the bytes as they are when they are valid
 // UTF-8; otherwise each byte as its Windows-1252 character, the five bytes that code page
-// leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) as U+FFFD. Always valid UTF-8.
+// leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) as U+FFFD. A NUL byte shows as U+FFFD
+// too, in either reading, so that nothing a C string would stop at is passed on and the text
+// after it is still shown. Always valid UTF-8, without a NUL.
 std::string ShownAsUtf8(std::string_view bytes);
 
 } // namespace ostrel

@@ -3,11 +3,23 @@
 // keywords, the order in which they decide what a line is, where a value starts and how much of
 // a line is read. The loader follows these and ostrel-check explains by them, so the two cannot
 // drift apart.
+//
+// Where this reader differs on purpose from the original Windows program's (the tests in
+// tests/menu/menu_loader_test.cpp hold each; do not "fix" them back):
+// - A follow-up line that its statement does not use (after ITEM a line with neither COMMENT nor
+//   FUNCTION, after BEGIN_BRANCH one without BRANCH_NAME) is read again as a statement; the
+//   original used it up, so of "ITEM a" and "ITEM b" in a row only "a" was kept.
+// - Only a carriage return that ends a line is dropped from its values; the original dropped
+//   the last character whatever it was, so a file with bare line feeds read "ITEM Open" as
+//   "Ope". A line cut at LINE_LIMIT does not end there: a carriage return at the cut is kept.
+// - The rest of a line longer than LINE_LIMIT is dropped, not read as a further line, so that
+//   a long name's tail cannot become a statement (what the original did with it is not known).
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "menu/ascii_case.h"
 #include "menu/load_observer.h"
 
 namespace ostrel::menu_format {
@@ -65,24 +77,31 @@ constexpr std::string_view KeywordOf(LineRole role)
     return {};
 }
 
-// A value runs to the end of its line, less a closing carriage return.
+// The line less the carriage return that ends it.
 constexpr std::string_view WithoutClosingCr(std::string_view line)
 {
     return !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
 }
 
-// The value that starts at nStart; empty when the line ends before it.
-constexpr std::string_view ValueFrom(std::string_view line, std::size_t nStart)
+// What a line's values are taken from: the line as read, nLength characters long before it was
+// cut, less a carriage return that ends it. A line cut at LINE_LIMIT goes on past its last
+// character kept, so a carriage return there is text.
+constexpr std::string_view LineText(std::string_view line, std::size_t nLength)
 {
-    const std::string_view text = WithoutClosingCr(line);
+    return nLength == line.size() ? WithoutClosingCr(line) : line;
+}
+
+// The value that starts at nStart of a line's text; empty when the text ends before it.
+constexpr std::string_view ValueFrom(std::string_view text, std::size_t nStart)
+{
     return nStart < text.size() ? text.substr(nStart) : std::string_view();
 }
 
 // The value after keyword, found at nAt: it starts one character past the keyword, which is
 // normally the separating space.
-constexpr std::string_view ValueAfter(std::string_view line, std::size_t nAt, std::string_view keyword)
+constexpr std::string_view ValueAfter(std::string_view text, std::size_t nAt, std::string_view keyword)
 {
-    return ValueFrom(line, nAt + keyword.size() + 1);
+    return ValueFrom(text, nAt + keyword.size() + 1);
 }
 
 // Where an item's name starts: after the first space anywhere in its line, or at the start
@@ -93,9 +112,10 @@ constexpr std::size_t ItemNameStart(std::string_view line)
     return nSpace == std::string_view::npos ? 0 : nSpace + 1;
 }
 
-constexpr std::string_view ItemName(std::string_view line) { return ValueFrom(line, ItemNameStart(line)); }
+// The item's name in the text of its ITEM line.
+constexpr std::string_view ItemName(std::string_view text) { return ValueFrom(text, ItemNameStart(text)); }
 
 // Functions are stored in upper case, ASCII letters only.
-constexpr char FunctionChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char FunctionChar(char c) { return AsciiUpper(c); }
 
 } // namespace ostrel::menu_format

@@ -1,8 +1,6 @@
 #include "menu/config_menu.h"
 
-#include "menu/branch_cast_p.h"
-
-#include <vector>
+#include "menu/tree_walk_p.h"
 
 // ---- [SECTION] lifetime
 
@@ -20,28 +18,15 @@ void CConfigMenu::Clear()
 
 const CMenuNode* CConfigMenu::FindItem(std::int32_t nId) const
 {
-    // Pre-order with an explicit stack, so the depth of the tree costs heap, not call stack.
-    struct Level {
-        const CMenuBranch* pBranch;
-        std::size_t nNext;
-    };
-    std::vector<Level> stack{{&m_root, 0}};
-    while (!stack.empty()) {
-        Level& top = stack.back();
-        if (top.nNext == top.pBranch->m_children.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const CMenuNode* pNode = top.pBranch->m_children[top.nNext++].get();
-        if (pNode == nullptr)
-            continue;
-        if (pNode->m_nId == nId)
-            return pNode;
-        if (const auto* pBranch = ostrel::menu_detail::AsBranch(pNode);
-            pBranch != nullptr && !pBranch->m_children.empty())
-            stack.push_back({pBranch, 0});
-    }
-    return nullptr;
+    using namespace ostrel::menu_detail;
+    const CMenuNode* pFound = nullptr;
+    WalkTree(m_root, WalkOrder::FirstToLast, [&](const CMenuNode* pNode, const CMenuBranch*, std::size_t) {
+        if (pNode == nullptr || pNode->m_nId != nId)
+            return WalkStep::Into;
+        pFound = pNode;
+        return WalkStep::Stop;
+    });
+    return pFound;
 }
 
 CMenuNode* CConfigMenu::FindItem(std::int32_t nId)

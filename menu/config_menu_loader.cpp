@@ -1,12 +1,7 @@
 // CConfigMenu::Load and the statement reader behind it.
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -30,122 +25,16 @@ using ostrel::menu_detail::FileSource;
 
 // ---- [SECTION] what a line is
 
-// Whether keyword, whose first byte is the line's at nPos, stands there. The second byte is
-// looked at first: most bytes a keyword begins with begin an ordinary word.
-bool KeywordAt(std::string_view line, std::size_t nPos, std::string_view keyword)
+// The role of the first rule whose keyword the line holds within its first LINE_LIMIT
+// characters; a line source hands out no more than those.
+LineRole Classify(std::string_view line)
 {
-    return line.size() - nPos >= keyword.size() && (keyword.size() == 1 || line[nPos + 1] == keyword[1]) &&
-           std::memcmp(line.data() + nPos, keyword.data(), keyword.size()) == 0;
-}
-
-// For each byte, the rules whose keyword begins with it, one bit each in rule order.
-using RuleSet = std::uint8_t;
-static_assert(LINE_RULES.size() <= 8, "a rule set holds eight rules");
-constexpr std::array<RuleSet, 256> RULES_STARTING_WITH = [] {
-    std::array<RuleSet, 256> starts{};
-    for (std::size_t n = 0; n < LINE_RULES.size(); ++n)
-        starts[static_cast<unsigned char>(LINE_RULES[n].text.front())] |= static_cast<RuleSet>(1u << n);
-    return starts;
-}();
-
-#if defined(__SSE2__)
-// Where among sixteen bytes keyword can begin, judged by its first two bytes: first holds the
-// bytes, second the bytes one further on.
-__m128i StartsOf(__m128i first, __m128i second, std::string_view keyword)
-{
-    const __m128i firstMatches = _mm_cmpeq_epi8(first, _mm_set1_epi8(keyword[0]));
-    return keyword.size() == 1 ? firstMatches : _mm_and_si128(firstMatches, _mm_cmpeq_epi8(second, _mm_set1_epi8(keyword[1])));
-}
-
-// One bit for each of the sixteen bytes at p where a keyword can begin; reads seventeen bytes.
-template <std::size_t... N>
-unsigned StartsAmong16(const char* p, std::index_sequence<N...>)
-{
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    return static_cast<unsigned>(_mm_movemask_epi8((StartsOf(first, second, LINE_RULES[N].text) | ...)));
-}
-#endif
-
-// The first rule a line matches, found by trying keywords only where one can begin, and only
-// those whose rule would still outrank the best one found so far.
-class RuleMatch {
-public:
-    // Tries the rules that outrank the best so far and whose keyword can begin at nPos of line,
-    // first rule first, so that the first to match is the best; true once the first rule
-    // matched, which nothing outranks.
-    bool DecidedAt(std::string_view line, std::size_t nPos)
-    {
-        for (unsigned candidates = RULES_STARTING_WITH[static_cast<unsigned char>(line[nPos])] & m_outranking;
-             candidates != 0; candidates &= candidates - 1) {
-            const auto nRule = static_cast<std::size_t>(std::countr_zero(candidates));
-            if (KeywordAt(line, nPos, LINE_RULES[nRule].text)) {
-                m_outranking = (1u << nRule) - 1;
-                break;
-            }
-        }
-        return m_outranking == 0;
+    for (const Keyword& rule : LINE_RULES) {
+        if (line.find(rule.text) != std::string_view::npos)
+            return rule.role;
     }
-
-    // An END_BRANCH is told apart as stray or closing by the reader.
-    LineRole Role() const
-    {
-        const auto nBest = static_cast<std::size_t>(std::countr_one(m_outranking));
-        return nBest < LINE_RULES.size() ? LINE_RULES[nBest].role : LineRole::Unrecognised;
-    }
-
-private:
-    // The rules before the best one found: all of them until one is.
-    unsigned m_outranking = (1u << LINE_RULES.size()) - 1;
-};
-
-struct ScannedLine {
-    LineRole role;
-    std::size_t nLength; // up to the line feed, or all of the text scanned when it holds none
-};
-
-// The line that text begins with, and its role. One pass finds both the line feed and where
-// keywords can begin; only the line's first LINE_LIMIT characters are classified. A keyword
-// holds no line feed, so one found in text lies within the line.
-ScannedLine ScanLine(std::string_view text)
-{
-    const std::string_view seen = text.substr(0, LINE_LIMIT);
-    RuleMatch match;
-    auto endFrom = [&](std::size_t nFrom) {
-        const void* pFeed = std::memchr(text.data() + nFrom, '\n', text.size() - nFrom);
-        return ScannedLine{match.Role(), pFeed != nullptr ? static_cast<std::size_t>(static_cast<const char*>(pFeed) - text.data())
-                                                          : text.size()};
-    };
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time where the processor can, while seventeen are left.
-    for (; i < seen.size() && text.size() - i > 16; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
-        unsigned starts = StartsAmong16(text.data() + i, std::make_index_sequence<LINE_RULES.size()>());
-        if (feeds != 0)
-            starts &= (feeds & (0u - feeds)) - 1; // only those before the line feed
-        for (; starts != 0; starts &= starts - 1) {
-            const std::size_t nPos = i + static_cast<std::size_t>(std::countr_zero(starts));
-            if (nPos >= seen.size())
-                break;
-            if (match.DecidedAt(seen, nPos))
-                return endFrom(nPos);
-        }
-        if (feeds != 0)
-            return {match.Role(), i + static_cast<std::size_t>(std::countr_zero(feeds))};
-    }
-#endif
-    for (; i < seen.size(); ++i) {
-        if (text[i] == '\n')
-            return {match.Role(), i};
-        if (match.DecidedAt(seen, i))
-            return endFrom(i);
-    }
-    return endFrom(i);
+    return LineRole::Unrecognised;
 }
-
-LineRole Classify(std::string_view line) { return ScanLine(line).role; }
 
 // Where a follow-up keyword first stands in line: nearly always at its start, which is looked at
 // before the line is searched.
@@ -159,11 +48,10 @@ std::size_t FindFollowUp(std::string_view line)
 
 // Where the reader takes its lines from. Each has
 //     bool Next(std::string_view& line, std::size_t& nLength);
-//     bool NextStatement(std::string_view& line, std::size_t& nLength, LineRole& role);
-// which give the next line without its line feed, cut to its first LINE_LIMIT characters, and
-// in nLength how long it really was; the second also classifies it. The view stays valid until
-// the next call. False when nothing is left or reading failed. The reader is made for each
-// kind, so that taking a line costs no call of its own.
+// which gives the next line without its line feed, cut to its first LINE_LIMIT characters, and
+// in nLength how long it really was. The view stays valid until the next call. False when
+// nothing is left or reading failed. The reader is made for each kind, so that taking a line
+// costs no call of its own.
 
 // The lines of an input stream.
 class StreamLines {
@@ -193,14 +81,6 @@ public:
         return true;
     }
 
-    bool NextStatement(std::string_view& line, std::size_t& nLength, LineRole& role)
-    {
-        if (!Next(line, nLength))
-            return false;
-        role = Classify(line);
-        return true;
-    }
-
 private:
     std::istream& m_in;
     std::array<char, LINE_LIMIT + 1> m_buffer{};
@@ -225,16 +105,6 @@ public:
         return true;
     }
 
-    // The line is classified as its line feed is looked for, unless it runs on past the block.
-    bool NextStatement(std::string_view& line, std::size_t& nLength, LineRole& role)
-    {
-        if (m_pPos == m_pEnd && !Refill())
-            return false;
-        const ScannedLine scanned = ScanLine(std::string_view(m_pPos, static_cast<std::size_t>(m_pEnd - m_pPos)));
-        role = Take(m_pPos + scanned.nLength, line, nLength) ? scanned.role : Classify(line);
-        return true;
-    }
-
 private:
     // Large enough that the calls to read cost nothing per line, small enough to stay in the
     // processor's cache between being read and being taken apart.
@@ -248,15 +118,14 @@ private:
         return pFeed != nullptr ? static_cast<const char*>(pFeed) : m_pEnd;
     }
 
-    // Takes the line that ends at pFeed, or that runs on past the block when pFeed is its end;
-    // true when it lay within the block.
-    bool Take(const char* pFeed, std::string_view& line, std::size_t& nLength)
+    // Takes the line that ends at pFeed, or that runs on past the block when pFeed is its end.
+    void Take(const char* pFeed, std::string_view& line, std::size_t& nLength)
     {
         if (pFeed != m_pEnd) {
             nLength = static_cast<std::size_t>(pFeed - m_pPos);
             line = std::string_view(m_pPos, std::min(nLength, LINE_LIMIT));
             m_pPos = pFeed + 1;
-            return true;
+            return;
         }
         // Keep the line's first LINE_LIMIT characters, count the rest.
         std::size_t nKept = 0;
@@ -277,7 +146,6 @@ private:
             pFeed = FindFeed();
         }
         line = std::string_view(m_carry.data(), nKept);
-        return false;
     }
 
     // The next block; false at the end of the file or when reading fails, which ends it too.
@@ -330,6 +198,7 @@ private:
     void Count(std::size_t nLength)
     {
         ++m_nLine;
+        m_text = LineText(m_line, nLength);
         if (m_pObserver != nullptr && nLength > m_line.size())
             m_pObserver->OnLineCut(m_nLine, nLength);
     }
@@ -344,6 +213,7 @@ private:
     std::int32_t& m_nLastId;
     CLoadObserver* const m_pObserver;
     std::string_view m_line;
+    std::string_view m_text; // what the values of m_line are taken from
     std::size_t m_nLine = 0;
     bool m_bKept = false; // m_line is to be read again as the next line
     bool m_bAtEnd = false;
@@ -370,19 +240,9 @@ bool StatementReader<Lines>::ReadLine()
 template <class Lines>
 bool StatementReader<Lines>::ReadStatement(LineRole& role)
 {
-    if (m_bKept) {
-        m_bKept = false;
-        role = Classify(m_line);
-        return true;
-    }
-    if (m_bAtEnd)
+    if (!ReadLine())
         return false;
-    std::size_t nLength = 0;
-    if (!m_source.NextStatement(m_line, nLength, role)) {
-        m_bAtEnd = true;
-        return false;
-    }
-    Count(nLength);
+    role = Classify(m_line);
     return true;
 }
 
@@ -394,7 +254,7 @@ void StatementReader<Lines>::ParseItem(CMenuBranch& branch)
     pItem->m_nType = NODE_ITEM;
     // Each value is made a string of its own length and moved in: assigned into the "NONE" a
     // field starts with, a longer text would get room for twice the length of that.
-    pItem->m_strName = std::string(ItemName(m_line));
+    pItem->m_strName = std::string(ItemName(m_text));
 
     // Comment and function lines are optional; a line that is neither is read again as a
     // statement. A line that cannot be read ends the item as it is.
@@ -402,13 +262,13 @@ void StatementReader<Lines>::ParseItem(CMenuBranch& branch)
         bool bLookForFunction = true;
         if (const std::size_t nAt = FindFollowUp<COMMENT>(m_line); nAt != std::string_view::npos) {
             Tell(COMMENT.role);
-            pItem->m_strComment = std::string(ValueAfter(m_line, nAt, COMMENT.text));
+            pItem->m_strComment = std::string(ValueAfter(m_text, nAt, COMMENT.text));
             bLookForFunction = ReadLine();
         }
         if (bLookForFunction) {
             if (const std::size_t nAt = FindFollowUp<FUNCTION>(m_line); nAt != std::string_view::npos) {
                 Tell(FUNCTION.role);
-                std::string strFunction(ValueAfter(m_line, nAt, FUNCTION.text));
+                std::string strFunction(ValueAfter(m_text, nAt, FUNCTION.text));
                 std::transform(strFunction.begin(), strFunction.end(), strFunction.begin(), FunctionChar);
                 pItem->m_strFunction = std::move(strFunction);
             } else {
@@ -473,7 +333,7 @@ bool StatementReader<Lines>::Parse(CMenuBranch& branch)
             const bool bNamed = nAt != std::string_view::npos;
             if (bNamed) {
                 Tell(BRANCH_NAME.role);
-                pBranch->m_strName = std::string(ValueAfter(m_line, nAt, BRANCH_NAME.text));
+                pBranch->m_strName = std::string(ValueAfter(m_text, nAt, BRANCH_NAME.text));
             } else {
                 m_bKept = true; // not a name line: it is the branch's first statement
             }

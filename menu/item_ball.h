@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "menu/ascii_case.h"
+
 enum class ItemBall { None, Green, Amber, Red };
 
 // A-H green, I-P amber, Q-Z red, lower-case letters alike; any other first character (a digit,
@@ -11,9 +13,7 @@ constexpr ItemBall BallForName(std::string_view strName)
 {
     if (strName.empty())
         return ItemBall::None;
-    char first = strName.front();
-    if (first >= 'a' && first <= 'z')
-        first = static_cast<char>(first - 'a' + 'A');
+    const char first = ostrel::AsciiUpper(strName.front());
     if (first >= 'A' && first < 'I')
         return ItemBall::Green;
     if (first >= 'I' && first < 'Q')

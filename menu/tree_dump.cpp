@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <vector>
 
-#include "menu/branch_cast_p.h"
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
+#include "menu/tree_walk_p.h"
 
 namespace {
 
@@ -84,34 +83,22 @@ std::string ChangedFieldsForDump(const CMenuNode& node, bool bWithName, DumpQuot
 
 std::string DumpTree(const CMenuBranch& root, DumpQuote quote)
 {
-    // Pre-order on an explicit stack: a file can nest far deeper than the call stack allows.
-    struct Level {
-        const CMenuBranch* pBranch;
-        std::size_t nNext;
-    };
+    using namespace ostrel::menu_detail;
     std::string out;
-    std::vector<Level> stack{{&root, 0}};
-    auto indent = [&] { out.append(2 * std::min(stack.size() - 1, MAX_INDENT_LEVELS), ' '); };
-    while (!stack.empty()) {
-        Level& top = stack.back();
-        if (top.nNext == top.pBranch->m_children.size()) {
-            stack.pop_back();
-            if (!stack.empty()) {
-                indent();
-                out += "}\n";
-            }
-            continue;
-        }
-        const CMenuNode* pNode = top.pBranch->m_children[top.nNext++].get();
-        indent();
-        if (pNode == nullptr) {
-            out += "null\n";
-            continue;
-        }
-        const auto* pBranch = ostrel::menu_detail::AsBranch(pNode);
-        DumpNode(*pNode, pBranch, quote, out);
-        if (pBranch != nullptr)
-            stack.push_back({pBranch, 0});
-    }
+    auto indent = [&](std::size_t nDepth) { out.append(2 * std::min(nDepth, MAX_INDENT_LEVELS), ' '); };
+    WalkTree(
+        root, WalkOrder::FirstToLast,
+        [&](const CMenuNode* pNode, const CMenuBranch* pBranch, std::size_t nDepth) {
+            indent(nDepth);
+            if (pNode == nullptr)
+                out += "null\n";
+            else
+                DumpNode(*pNode, pBranch, quote, out);
+            return WalkStep::Into;
+        },
+        [&](const CMenuBranch&, std::size_t nDepth) {
+            indent(nDepth);
+            out += "}\n";
+        });
     return out;
 }

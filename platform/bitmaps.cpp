@@ -38,15 +38,13 @@ HBITMAP LoadBitmapA(int resourceId)
     if (!resource)
         return nullptr;
     return platform::detail::FailureWhenOutOfMemory<HBITMAP>(nullptr, [&]() -> HBITMAP {
-        std::optional<platform::Image> image = platform::DecodeBitmapFile(resource->bytes);
-        if (!image)
-            return nullptr;
-        Bitmap bitmap{std::make_unique<const platform::Image>(std::move(*image)), nullptr};
         const platform::ImageResource* companion =
             platform::FindBitmapResource(resourceId + platform::kDoubleSizeOffset);
-        bitmap.doubled = platform::DoubleSizeCompanion(
-            *bitmap.image, companion ? platform::DecodeBitmapFile(companion->bytes) : std::nullopt);
-        return reinterpret_cast<HBITMAP>(Bitmaps().Add(std::move(bitmap)));
+        std::optional<platform::DecodedPicture> picture = platform::DecodePicture(
+            resource->bytes, companion ? companion->bytes : std::span<const unsigned char>(), platform::DecodeBitmapFile);
+        if (!picture)
+            return nullptr;
+        return reinterpret_cast<HBITMAP>(Bitmaps().Add(Bitmap{std::move(picture->image), std::move(picture->doubled)}));
     });
 }
 

@@ -143,6 +143,9 @@ public:
     virtual RECT WindowRect(HWND window) = 0;  // screen coordinates, frame included
     virtual RECT ClientRect(HWND window) = 0;  // client coordinates: left and top are 0
     virtual POINT ClientOrigin(HWND window) = 0; // screen position of the client area's corner
+    // The rectangle of the window's control that has the keyboard focus, in client coordinates;
+    // empty when none of its controls has it.
+    virtual RECT FocusRect(HWND window) = 0;
     virtual bool IsIconic(HWND window) = 0;
     // GetSystemMetrics' and GetDeviceCaps' answers (for the screen); 0 for an index the host
     // does not know.

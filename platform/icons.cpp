@@ -74,12 +74,12 @@ HICON LoadIconA(int resourceId)
                 return reinterpret_cast<HICON>(it->second);
             store.shared.erase(it);
         }
-        std::optional<platform::Image> image = platform::DecodeIconFile(resource->bytes);
-        if (!image)
+        std::optional<platform::DecodedPicture> picture =
+            platform::DecodePicture(resource->bytes, companionBytes, platform::DecodeIconFile);
+        if (!picture)
             return nullptr;
-        Icon icon{std::make_unique<const platform::Image>(std::move(*image)), nullptr, key,
+        Icon icon{std::move(picture->image), std::move(picture->doubled), key,
                   {resource->bytes.begin(), resource->bytes.end()}, {companionBytes.begin(), companionBytes.end()}};
-        icon.doubled = platform::DoubleSizeCompanion(*icon.image, platform::DecodeIconFile(companionBytes));
         const std::uintptr_t handle = store.table.Add(std::move(icon));
         if (!handle)
             return nullptr;

@@ -263,4 +263,15 @@ std::unique_ptr<const Image> DoubleSizeCompanion(const Image& image, std::option
     return std::make_unique<const Image>(std::move(*decoded));
 }
 
+std::optional<DecodedPicture> DecodePicture(std::span<const unsigned char> bytes, std::span<const unsigned char> companion,
+                                            std::optional<Image> (*decode)(std::span<const unsigned char>))
+{
+    std::optional<Image> image = decode(bytes);
+    if (!image)
+        return std::nullopt;
+    DecodedPicture picture{std::make_unique<const Image>(std::move(*image)), nullptr};
+    picture.doubled = DoubleSizeCompanion(*picture.image, companion.empty() ? std::nullopt : decode(companion));
+    return picture;
+}
+
 } // namespace platform

@@ -25,6 +25,16 @@ inline constexpr std::uint32_t kBitmapKeyColour = 0xFFC0DCC0;
 // another size, which leaves `image` to be shown alone.
 std::unique_ptr<const Image> DoubleSizeCompanion(const Image& image, std::optional<Image> decoded);
 
+// A picture resource decoded, with its double-size companion when that fits (see above).
+struct DecodedPicture {
+    std::unique_ptr<const Image> image;
+    std::unique_ptr<const Image> doubled;
+};
+// Decodes bytes and companion (empty when the resources hold none) with decode; nullopt when
+// bytes do not decode.
+std::optional<DecodedPicture> DecodePicture(std::span<const unsigned char> bytes, std::span<const unsigned char> companion,
+                                            std::optional<Image> (*decode)(std::span<const unsigned char>));
+
 // Decodes an uncompressed Windows bitmap file (1, 4, 8, 24 or 32 bits); nullopt when malformed.
 std::optional<Image> DecodeBitmapFile(std::span<const unsigned char> bytes);
 // Decodes the first image of an icon file (BMP-encoded, with its AND mask); nullopt when malformed.

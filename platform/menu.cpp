@@ -10,6 +10,7 @@
 #include "platform/resources.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -39,7 +40,17 @@ struct Menu {
     std::vector<std::uintptr_t> holders;
     // While its tree is destroyed: the menu the walk came down from.
     std::uintptr_t destroyedFrom = 0;
+    // Set from one count for all menus, so that a menu made later at a freed handle never
+    // reads as an earlier one unchanged.
+    std::uint64_t revision = 0;
 };
+
+// Marks a change to the menu's own entries, for hosts that keep what they built from it.
+void Touch(Menu* menu)
+{
+    static std::uint64_t count = 0;
+    menu->revision = ++count;
+}
 
 // The flags an entry keeps; MF_BYPOSITION only says how the call addressed it.
 constexpr UINT kStoredFlags = MF_GRAYED | MF_DISABLED | MF_BITMAP | MF_CHECKED | MF_POPUP |
@@ -55,6 +66,7 @@ public:
     {
         auto menu = std::make_unique<Menu>();
         menu->bar = bar;
+        Touch(menu.get());
         return m_table.Add(std::move(menu));
     }
     Menu* Find(std::uintptr_t handle)
@@ -230,6 +242,7 @@ Entry TakeEntry(const Located& at)
 {
     Entry entry = std::move(at.entry());
     at.menu->entries.erase(at.menu->entries.begin() + static_cast<std::ptrdiff_t>(at.index));
+    Touch(at.menu);
     if (entry.flags & MF_POPUP)
         DropHolder(entry.popup, at.menuValue);
     return entry;
@@ -257,7 +270,10 @@ BOOL IsMenu(MenuHandle menu) { return Find(menu) ? TRUE : FALSE; }
 
 // ---- [SECTION] changing entries
 
-BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text)
+namespace {
+
+// No text at all (a null pointer) differs from an empty one: it makes a text entry a separator.
+BOOL InsertEntry(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, std::optional<std::string_view> text)
 {
     return FailureWhenOutOfMemory(FALSE, [&]() -> BOOL {
         std::uintptr_t target = Value(menu);
@@ -285,7 +301,7 @@ BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup,
             entry.command = static_cast<UINT>(idOrPopup); // kept, though nothing can choose it
         } else {
             if (text)
-                entry.text = text;
+                entry.text = *text;
             if (flags & MF_POPUP) {
                 popup = Menus().Find(idOrPopup);
                 if (!popup || WouldCycle(target, idOrPopup))
@@ -300,12 +316,26 @@ BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup,
         // cannot fail, so a failure leaves both menus as they were.
         if (popup && popup->holders.size() == popup->holders.capacity())
             popup->holders.reserve(2 * popup->holders.size() + 1);
-        std::deque<Entry>& entries = Menus().Find(target)->entries;
-        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+        Menu* into = Menus().Find(target);
+        into->entries.insert(into->entries.begin() + static_cast<std::ptrdiff_t>(index), std::move(entry));
+        Touch(into);
         if (popup)
             popup->holders.push_back(target);
         return TRUE;
     });
+}
+
+} // namespace
+
+BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text)
+{
+    return InsertEntry(menu, position, flags, idOrPopup,
+                       text ? std::optional<std::string_view>(text) : std::nullopt);
+}
+
+BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, std::string_view text)
+{
+    return InsertEntry(menu, position, flags, idOrPopup, text);
 }
 
 BOOL AppendMenuA(MenuHandle menu, UINT flags, UINT_PTR idOrPopup, const char* text)
@@ -411,6 +441,7 @@ BOOL SetMenuItemBitmaps(MenuHandle menu, UINT position, UINT flags, HBITMAP unch
         return FALSE;
     at->entry().unchecked = unchecked;
     at->entry().checked = checked;
+    Touch(at->menu);
     return TRUE;
 }
 
@@ -424,6 +455,7 @@ DWORD CheckMenuItem(MenuHandle menu, UINT item, UINT check)
     if (entry.flags & MF_SEPARATOR)
         return previous; // a separator shows no mark
     entry.flags = (entry.flags & ~MF_CHECKED) | (check & MF_CHECKED);
+    Touch(at->menu);
     return previous;
 }
 
@@ -435,6 +467,7 @@ BOOL EnableMenuItem(MenuHandle menu, UINT item, UINT enable)
     Entry& entry = at->entry();
     const UINT previous = (entry.flags & MF_SEPARATOR) ? (MF_GRAYED | MF_DISABLED) : entry.flags & (MF_GRAYED | MF_DISABLED);
     entry.flags = (entry.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    Touch(at->menu);
     return static_cast<BOOL>(previous);
 }
 
@@ -510,6 +543,12 @@ std::optional<MenuEntry> ReadMenuEntry(MenuHandle menu, int position)
     return FailureWhenOutOfMemory<std::optional<MenuEntry>>(std::nullopt, [&] {
         return MenuEntry{entry.flags, entry.command, Handle(entry.popup), entry.text, entry.unchecked, entry.checked};
     });
+}
+
+std::uint64_t MenuRevision(MenuHandle menu)
+{
+    const Menu* found = Find(menu);
+    return found ? found->revision : 0;
 }
 
 bool IsMenuBar(MenuHandle menu)

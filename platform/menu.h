@@ -8,8 +8,10 @@
 #include "platform/win_types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- [SECTION] creation and ownership
@@ -31,6 +33,9 @@ BOOL IsMenu(MenuHandle menu);
 // would come to hold itself. Without MF_BYPOSITION the position is a command, found in nested
 // popups too; a popup's entry answers to the popup's handle cut to 32 bits.
 BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, const char* text);
+// The same with a text of known length: the entry keeps all of it, a NUL byte and what follows
+// included, so that the host shows what a C string would lose.
+BOOL InsertMenuA(MenuHandle menu, UINT position, UINT flags, UINT_PTR idOrPopup, std::string_view text);
 BOOL AppendMenuA(MenuHandle menu, UINT flags, UINT_PTR idOrPopup, const char* text);
 // Takes the entry out; a popup it held stays alive and is owned by nobody again.
 BOOL RemoveMenu(MenuHandle menu, UINT position, UINT flags);
@@ -88,6 +93,10 @@ struct MenuEntry {
 
 // Nullopt for a bad handle or position, or when memory runs out.
 std::optional<MenuEntry> ReadMenuEntry(MenuHandle menu, int position);
+// Changes whenever the menu's own entries change (a popup's entries are the popup's own), and
+// no two states of any menus share one: a host may keep what it built from a menu while this
+// stays the same. 0 for a handle that is not a live menu.
+std::uint64_t MenuRevision(MenuHandle menu);
 // True for a menu bar made by CreateMenu or a template's top level, false for popups.
 bool IsMenuBar(MenuHandle menu);
 // How many menus are alive: a test's check that nothing leaked or was destroyed too early.

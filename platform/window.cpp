@@ -225,6 +225,18 @@ platform::Host* HostFor(HWND window)
     return platform::CurrentHost();
 }
 
+// Moves point by the window's client origin: forward (+1) from client to screen, back (-1).
+BOOL MoveByClientOrigin(HWND window, POINT* point, LONG direction)
+{
+    platform::Host* host = HostFor(window);
+    if (!host || !point)
+        return FALSE;
+    const POINT origin = host->ClientOrigin(window);
+    point->x += direction * origin.x;
+    point->y += direction * origin.y;
+    return TRUE;
+}
+
 } // namespace
 
 BOOL GetWindowRect(HWND window, RECT* rect)
@@ -245,25 +257,18 @@ BOOL GetClientRect(HWND window, RECT* rect)
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, POINT* point)
-{
-    platform::Host* host = HostFor(window);
-    if (!host || !point)
-        return FALSE;
-    const POINT origin = host->ClientOrigin(window);
-    point->x += origin.x;
-    point->y += origin.y;
-    return TRUE;
-}
+BOOL ClientToScreen(HWND window, POINT* point) { return MoveByClientOrigin(window, point, 1); }
+BOOL ScreenToClient(HWND window, POINT* point) { return MoveByClientOrigin(window, point, -1); }
 
-BOOL ScreenToClient(HWND window, POINT* point)
+BOOL GetFocusRect(HWND window, RECT* rect)
 {
     platform::Host* host = HostFor(window);
-    if (!host || !point)
+    if (!host || !rect)
         return FALSE;
-    const POINT origin = host->ClientOrigin(window);
-    point->x -= origin.x;
-    point->y -= origin.y;
+    const RECT focus = host->FocusRect(window);
+    if (focus.right <= focus.left || focus.bottom <= focus.top)
+        return FALSE;
+    *rect = focus;
     return TRUE;
 }
 

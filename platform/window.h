@@ -55,6 +55,9 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
+// The rectangle of the dialog's control that has the keyboard focus, in client coordinates (our
+// controls are no windows of their own to ask); FALSE, and nothing written, when none has it.
+BOOL GetFocusRect(HWND window, RECT* rect);
 BOOL IsIconic(HWND window);
 int GetSystemMetrics(int index);
 

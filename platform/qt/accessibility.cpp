@@ -1,18 +1,15 @@
 #include "platform/qt/accessibility_p.h"
 
+#include "platform/qt/convert_p.h"
 #include "platform/qt/dialog_window_p.h"
 #include "platform/qt/model_menu_p.h"
+#include "platform/qt/qt_workarounds_p.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QCoreApplication>
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -60,20 +57,7 @@ QRect ActionRect(QWidget* owner, QAction* action)
 
 } // namespace
 
-QString ReadName(const QString& text)
-{
-    const QString shown = text.section(u'\t', 0, 0);
-    QString name;
-    name.reserve(shown.size());
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (shown[i] == u'&' && i + 1 < shown.size())
-            ++i;
-        else if (shown[i] == u'&')
-            continue;
-        name.append(shown[i]);
-    }
-    return name;
-}
+QString ReadName(const QString& text) { return StripPrefix(text.section(u'\t', 0, 0)); }
 
 namespace {
 
@@ -111,7 +95,8 @@ public:
     {
         if (!m_action)
             return {};
-        const QString text = m_action->text();
+        // Whole, where the entry shows it shortened.
+        const QString text = EntryText(m_action);
         switch (which) {
         case QAccessible::Name: return ReadName(text);
         case QAccessible::Accelerator: {
@@ -266,27 +251,6 @@ QAccessibleInterface* MenuEntryFactory(const QString& className, QObject* object
     return OwnerOf(action) ? new MenuEntryAccessible(action) : nullptr;
 }
 
-// Qt 6.4's AT-SPI bridge forwards no change of the focused state but the pair it sends itself
-// as the focus moves, so a QAccessibleStateChangeEvent would reach no screen reader; this is the
-// signal it leaves out, on the bridge's own connection (Qt names it "a11y") and for the object's
-// path there, so that it comes from the same application.
-void SendFocusLeftToAtSpi(QAccessibleInterface* iface)
-{
-    QDBusConnection bus(QStringLiteral("a11y"));
-    if (!iface || !bus.isConnected())
-        return;
-    const QString path = QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(iface));
-    QDBusArgument application;
-    application.beginStructure();
-    application << bus.baseService() << QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"));
-    application.endStructure();
-    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                     QStringLiteral("StateChanged"));
-    signal << QStringLiteral("focused") << 0 << 0 << QVariant::fromValue(QDBusVariant(0))
-           << QVariant::fromValue(application);
-    bus.send(signal);
-}
-
 // What a screen reader says of a menu as it opens, before its first entry: its name. Back from a submenu (Left or Escape) the focus is on its entry again, but Qt says
 // nothing, so a screen reader fell silent there; this tells it.
 class MenuNews final : public QObject {
@@ -326,7 +290,7 @@ private:
             menu,
             [menu] {
                 if (menu->isVisible() && menu->activeAction())
-                    SendFocusLeftToAtSpi(QAccessible::queryAccessibleInterface(menu));
+                    workarounds::SendFocusLeft(QAccessible::queryAccessibleInterface(menu));
             },
             Qt::QueuedConnection);
     }

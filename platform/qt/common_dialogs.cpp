@@ -1,9 +1,9 @@
 #include "platform/qt/common_dialogs_p.h"
 
 #include "platform/qt/convert_p.h"
+#include "platform/qt/qt_workarounds_p.h"
 #include "platform/window.h"
 
-#include <QCheckBox>
 #include <QColorDialog>
 #include <QEvent>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QFontMetrics>
-#include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 #include <QTreeView>
 
 #include <algorithm>
@@ -101,6 +102,112 @@ QList<QMessageBox::StandardButton> ButtonsOf(UINT flags)
     }
 }
 
+// ---- [SECTION] message boxes that stay on the screen
+
+// Lines' worth of room for the title bar, the buttons and the margins; and, when the text is
+// cut, for the details that show it whole.
+constexpr int kLinesAroundMessage = 10;
+constexpr int kLinesOfDetails = 9;
+
+QRect AvailableFor(const QWidget* parent)
+{
+    const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QString TrimmedRight(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+struct FittedText {
+    QString shown;
+    bool cut = false;
+};
+
+// The text in lines no wider than `width`, broken at words and within a word too long for a
+// line; beyond `maxLines` the last line ends with an ellipsis. Unchanged when it fits as it is.
+FittedText FitText(const QString& text, const QFont& font, int width, int maxLines)
+{
+    const QFontMetrics metrics(font);
+    const QString ellipsis(QChar(0x2026));
+    QStringList lines;
+    bool brokenInAWord = false;
+    const QStringList paragraphs = text.split(u'\n');
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        const QString& paragraph = paragraphs[p];
+        if (paragraph.isEmpty()) {
+            const bool last = lines.size() + 1 == maxLines && p + 1 < paragraphs.size();
+            lines.append(last ? ellipsis : QString());
+            if (last)
+                return {lines.join(u'\n'), true};
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const qsizetype end = line.textStart() + line.textLength();
+            const bool more = end < paragraph.size() || p + 1 < paragraphs.size();
+            if (lines.size() + 1 == maxLines && more) {
+                const QString rest = TrimmedRight(paragraph.mid(line.textStart()));
+                lines.append(metrics.horizontalAdvance(rest + ellipsis) <= width
+                                 ? rest + ellipsis
+                                 : metrics.elidedText(rest, Qt::ElideRight, width));
+                layout.endLayout();
+                return {lines.join(u'\n'), true};
+            }
+            if (end < paragraph.size() && !paragraph[end - 1].isSpace())
+                brokenInAWord = true;
+            lines.append(TrimmedRight(paragraph.mid(line.textStart(), line.textLength())));
+        }
+        layout.endLayout();
+    }
+    return {brokenInAWord ? lines.join(u'\n') : text, false};
+}
+
+// Qt sizes a message box as it shows, after the host placed it by the size it had before: the
+// box is moved by half its growth, and into the screen. Showing its details it grows again,
+// downwards, and is moved up as far as it must.
+class ScreenMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        const QSize before = size();
+        QMessageBox::showEvent(event);
+        const QSize grown = size() - before;
+        move(pos() - QPoint(grown.width() / 2, grown.height() / 2));
+        KeepOnScreen();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMessageBox::resizeEvent(event);
+        if (isVisible())
+            KeepOnScreen();
+    }
+
+private:
+    // A window's pos() is its frame's corner.
+    void KeepOnScreen()
+    {
+        const QRect available = AvailableFor(this);
+        const QSize outer = frameGeometry().size();
+        QPoint at = pos();
+        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
+        at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
+        if (at != pos())
+            move(at);
+    }
+};
+
 } // namespace
 
 // ---- [SECTION] message box
@@ -109,9 +216,21 @@ int RunMessageBox(const MessageBoxRequest& request, QWidget* parent)
 {
     // Windows titles a box without caption "Error".
     const QString caption = request.caption.empty() ? QStringLiteral("Error") : FromBytes(request.caption);
-    QMessageBox box(IconOf(request.flags), caption, QString(), QMessageBox::NoButton, parent);
+    ScreenMessageBox box(IconOf(request.flags), caption, QString(), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setText(FromBytes(request.text));
+    // Within the screen: the text in lines that fit, cut where there are too many, the whole
+    // of it then in the details, where it scrolls and can be selected.
+    const QString text = FromBytes(request.text);
+    const QRect available = AvailableFor(parent);
+    const int lineHeight = box.fontMetrics().lineSpacing();
+    const int width = workarounds::MessageBoxLineWidth(available);
+    const int lines = available.height() / lineHeight - kLinesAroundMessage;
+    FittedText fitted = FitText(text, box.font(), width, std::max(1, lines));
+    if (fitted.cut)
+        fitted = FitText(text, box.font(), width, std::max(1, lines - kLinesOfDetails));
+    box.setText(fitted.shown);
+    if (fitted.cut)
+        box.setDetailedText(text);
     const QList<QMessageBox::StandardButton> buttons = ButtonsOf(request.flags);
     for (QMessageBox::StandardButton button : buttons)
         box.addButton(button);
@@ -252,7 +371,7 @@ bool RunFileDialog(FileDialogRequest& request, QWidget* parent)
     } else if (!initial.isEmpty()) {
         dialog.selectFile(initial);
     }
-    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView")); tree && tree->header())
+    if (QTreeView* tree = workarounds::FileDialogListing(dialog))
         new ListingWidener(dialog, *tree);
 
     if (dialog.exec() != QDialog::Accepted)
@@ -302,11 +421,8 @@ bool RunFontDialog(FontDialogRequest& request, QWidget* parent, int pixelsPerInc
     QFontDialog dialog(font, parent);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     // Qt always offers strike-out and underline; without CF_EFFECTS Windows shows neither.
-    if (!(request.flags & CF_EFFECTS)) {
-        for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
-            if (auto* group = qobject_cast<QGroupBox*>(box->parentWidget()))
-                group->hide();
-    }
+    if (!(request.flags & CF_EFFECTS))
+        workarounds::HideFontEffects(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QFont chosen = dialog.selectedFont();

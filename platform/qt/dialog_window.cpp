@@ -5,12 +5,12 @@
 #include "platform/menu.h"
 #include "platform/qt/convert_p.h"
 #include "platform/qt/model_menu_p.h"
+#include "platform/qt/qt_workarounds_p.h"
 #include "platform/window.h"
 #include "platform/window_menu.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+
+#include <utility>
 
 namespace platform::qt {
 
@@ -138,6 +140,11 @@ DialogWindow::DialogWindow(HWND window, const DialogTemplate& dialogTemplate, QW
     // F10 puts the keyboard on the menu bar as Alt pressed and released alone does.
     auto* menuBarKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuBarKey, &QShortcut::activated, this, [this] { ToggleMenuBarKeyboard(); });
+    // The keys that ask Windows for a window's context menu.
+    for (const QKeySequence& keys : {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* contextMenu = new QShortcut(keys, this);
+        connect(contextMenu, &QShortcut::activated, this, [this] { SendContextMenuKey(); });
+    }
     // A window manager turns Alt+F4 into a close request; without one the key arrives here, and
     // it does what the system menu's Close promises.
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
@@ -252,7 +259,22 @@ void DialogWindow::ShowSystemMenu()
     if (!m_systemMenu || m_systemMenu->Handle() != menu) {
         delete m_systemMenu;
         m_systemMenu = new ModelMenu(menu, m_window, MenuDelivery::PostSysCommand, this);
+        m_systemMenu->installEventFilter(this);
+        connect(m_systemMenu, &QMenu::aboutToHide, this, [this] {
+            if (!std::exchange(m_systemMenuEscaped, false))
+                return;
+            // After the menu has gone, when the keys come to the window again.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_bar && !m_bar->hasFocus())
+                        ToggleMenuBarKeyboard();
+                },
+                Qt::QueuedConnection);
+        });
     }
+    m_systemMenuEscaped = false;
+    m_systemMenu->Fill(); // before Qt measures it to place it
     m_systemMenu->popup(mapToGlobal(QPoint(0, 0)));
     // Only the keyboard opens it here.
     m_systemMenu->HighlightFirstEntry();
@@ -262,12 +284,26 @@ void DialogWindow::ToggleMenuBarKeyboard()
 {
     if (!m_bar || !m_bar->isVisible())
         return;
-    // Qt's bar keeps this to itself; it watches its window for Alt going down and up alone.
-    // The modifiers are the state before each key, as the window system reports them.
-    QKeyEvent down(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
-    QCoreApplication::sendEvent(this, &down);
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
-    QCoreApplication::sendEvent(this, &up);
+    workarounds::ToggleMenuBarKeyboard(this);
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // As on Windows, Escape from the system menu leaves the keyboard on the window's menu: one
+    // Escape more leaves that, and only a third reaches the dialog.
+    if (watched == m_systemMenu && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_systemMenuEscaped = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogWindow::SendContextMenuKey()
+{
+    const bool outer = m_contextMenuKey;
+    m_contextMenuKey = true;
+    SendMessageA(m_window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_window), MAKELPARAM(-1, -1));
+    m_contextMenuKey = outer;
 }
 
 void DialogWindow::FocusFirstControl()

@@ -62,10 +62,15 @@ public:
     // Moves the window with the arrow keys or the mouse until Enter or a click (keep) or
     // Escape (go back).
     void StartKeyboardMove();
+    // Sends WM_CONTEXTMENU as from the keyboard (Shift+F10, the Menu key): position (-1, -1).
+    void SendContextMenuKey();
+    // While that message is handled: a popup it tracks was asked for by keys.
+    bool AsksForMenuFromKeyboard() const { return m_contextMenuKey; }
 
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -83,8 +88,10 @@ private:
     ClientArea* m_client = nullptr;
     QMenuBar* m_bar = nullptr;
     QPointer<ModelMenu> m_systemMenu;
+    bool m_systemMenuEscaped = false; // the last key the system menu took was Escape
     std::vector<QWidget*> m_controls; // template order
     bool m_moving = false;
+    bool m_contextMenuKey = false;
     bool m_hadMouseTracking = false;
     QPoint m_moveOrigin;
     std::optional<QPoint> m_movePointer; // pointer position that matches m_moveOrigin

@@ -3,6 +3,8 @@
 #include "platform/menu.h"
 #include "platform/qt/accessibility_p.h"
 #include "platform/qt/convert_p.h"
+#include "platform/qt/qt_workarounds_p.h"
+#include "platform/text_limits.h"
 #include "platform/window_menu.h"
 
 #include <QApplication>
@@ -12,10 +14,12 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleOption>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 namespace platform::qt {
@@ -32,10 +36,9 @@ void Deliver(HWND owner, MenuDelivery delivery, UINT command)
         PostMenuChoice(owner, MenuChoice::SysCommand, command);
 }
 
-// Marks and state shared by menu and menu-bar entries; the text is the action's from its
-// construction. A tab in the text is left in: Qt menus show what follows it in the shortcut
-// column, as Windows does. The command is remembered on the action itself, since the model may
-// change before the action fires.
+// Marks and state shared by menu and menu-bar entries; the text is set apart. A tab in the text
+// is left in: Qt menus show what follows it in the shortcut column, as Windows does. The command
+// is remembered on the action itself, since the model may change before the action fires.
 void ApplyEntry(QAction* action, const MenuEntry& entry)
 {
     action->setEnabled(entry.IsEnabled());
@@ -63,13 +66,45 @@ void DropOldMenus(QWidget* parent)
     }
 }
 
-// A frame this wide from the screen's edges makes Qt count any menu as tall as the screen.
-constexpr int kFrameOfAScreenTallMenu = 1 << 20;
+// Where a shortened entry keeps its whole text.
+constexpr const char* kWholeText = "ostrelWholeText";
+// Where a menu keeps its EntryTextBudget while it is filled: the same for all its entries.
+constexpr const char* kTextBudget = "ostrelTextBudget";
+
+// The widest text an entry of the menu may show: the share of the screen less what the style
+// adds around an entry's text (check column, ball, branch arrow, frame).
+int EntryTextBudget(const QMenu* menu)
+{
+    const QScreen* screen = menu->screen() ? menu->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::numeric_limits<int>::max();
+    const int share = screen->availableGeometry().width() * kMenuEntryMaxScreenPercent / 100;
+    const QStyle* style = menu->style();
+    QStyleOptionMenuItem option;
+    option.initFrom(menu);
+    option.menuItemType = QStyleOptionMenuItem::SubMenu;
+    option.checkType = QStyleOptionMenuItem::NonExclusive;
+    option.maxIconWidth = style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu) + 4;
+    const QSize around = style->sizeFromContents(QStyle::CT_MenuItem, &option,
+                                                 QSize(0, menu->fontMetrics().height()), menu);
+    const int frame = 2 * (style->pixelMetric(QStyle::PM_MenuHMargin, nullptr, menu) +
+                           style->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu));
+    return std::max(share - around.width() - frame, menu->fontMetrics().averageCharWidth() * 4);
+}
+
+// Whether the palette is dark text on light, by its active colours: a disabled entry's
+// palette is in its disabled group, which a theme may leave as it was.
+bool IsLight(const QPalette& palette)
+{
+    return palette.color(QPalette::Active, QPalette::Window).lightness() >
+           palette.color(QPalette::Active, QPalette::WindowText).lightness();
+}
 
 // Menus as Windows has them. Taller than the screen they scroll, with arrows at both ends; Qt's
 // default lays them out in columns that run off the screen. The bar title the keyboard is on
 // (Alt alone, F10, Escape from its popup) shows highlighted; Fusion marks one only while its
-// popup is open.
+// popup is open. Disabled entries are etched (a light copy below right of the text) only in a
+// light palette: on dark grey the copy doubled the text.
 class ModelMenuStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -79,16 +114,16 @@ public:
     {
         if (hint == SH_Menu_Scrollable)
             return 1;
+        if (hint == SH_EtchDisabledText && !IsLight(option ? option->palette : widget ? widget->palette() : QPalette()))
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        // Qt grows a scrolling menu shorter than the screen upwards as it scrolls down, which
-        // would put a popup held beside its title over the title.
         if (metric == PM_MenuDesktopFrameWidth)
             if (auto* menu = dynamic_cast<const ModelMenu*>(widget); menu && menu->HeldBesideTitle())
-                return kFrameOfAScreenTallMenu;
+                return workarounds::DesktopFrameWidthOfACutPopup();
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
@@ -146,6 +181,28 @@ TitlePlace PlaceByTitle(const QRect& title, const QRect& screen, QSize extent, b
     return {QRect(x, screen.top(), extent.width(), above), true};
 }
 
+// Where a menu-bar popup may stand. A Wayland client is not told where its window is (it reads
+// as standing at the screen's origin) and Qt has no documented way to ask the compositor to keep
+// a popup off its title: there only the part of the window below the bar is sure to be on the
+// screen, and a popup cut to more would be slid up over its title by the compositor.
+QRect RoomForBarPopup(const QWidget* bar)
+{
+    const QRect screen = AvailableGeometry(bar);
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return screen;
+    const QWidget* window = bar->window();
+    return QRect(screen.left(), window->mapToGlobal(QPoint(0, 0)).y(), screen.width(), window->height());
+}
+
+// Its title's rectangle (global) while it opens or is open from the menu bar.
+std::optional<QRect> BarTitle(const QMenu* menu)
+{
+    auto* bar = qobject_cast<QMenuBar*>(menu->parentWidget());
+    if (!bar || bar->activeAction() != menu->menuAction())
+        return std::nullopt;
+    return bar->actionGeometry(menu->menuAction()).translated(bar->mapToGlobal(QPoint(0, 0)));
+}
+
 } // namespace
 
 // ---- [SECTION] ModelMenu
@@ -159,13 +216,22 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
         setAccessibleName(QStringLiteral("System"));
     // Submenus of a menu that no other menu opened go the way the text reads first.
     m_opensLeft = isRightToLeft();
+    // Highlighting its entry comes before Qt measures it, by mouse or keys, from the bar or a
+    // parent menu; a menu opened at a point is filled as it is about to show.
+    connect(menuAction(), &QAction::hovered, this, &ModelMenu::Fill);
     connect(this, &QMenu::aboutToShow, this, [this] {
-        Rebuild();
-        // Known before Qt places it: Qt sets a menu up to scroll only when it is taller than
-        // the screen (see sizeHint).
-        if (const std::optional<QRect> title = BarTitle()) {
-            const QRect screen = AvailableGeometry(parentWidget());
-            m_heldBesideTitle = PlaceByTitle(*title, screen, QMenu::sizeHint(), isRightToLeft()).shortened;
+        Fill();
+        // Qt places a bar popup by its title where it fits there whole; one that fits on
+        // neither side stands where the program's rule puts it, cut to the room and scrolling.
+        if (const std::optional<QRect> title = BarTitle(this)) {
+            const TitlePlace place = PlaceByTitle(*title, RoomForBarPopup(parentWidget()), QMenu::sizeHint(),
+                                                  isRightToLeft());
+            if (place.shortened) {
+                m_heldBesideTitle = place.rect;
+                // Qt then makes it this high itself: made so after it shows, a popup of
+                // thousands of entries is laid out twice.
+                setMaximumHeight(place.rect.height());
+            }
         }
     });
     // One connection for all entries, not one an entry: thousands of them cost when the menu
@@ -177,8 +243,17 @@ ModelMenu::ModelMenu(MenuHandle menu, HWND owner, MenuDelivery delivery, QWidget
         });
 }
 
+void ModelMenu::Fill()
+{
+    if (m_filledFrom != MenuRevision(m_menu))
+        Rebuild();
+}
+
 void ModelMenu::Rebuild()
 {
+    m_filledFrom = MenuRevision(m_menu);
+    // Measured anew: the menu may show on another screen this time.
+    setProperty(kTextBudget, QVariant());
     setDefaultAction(nullptr);
     clear();
     DropOldMenus(this);
@@ -187,9 +262,12 @@ void ModelMenu::Rebuild()
         AddEntry(position);
 }
 
-void ModelMenu::SetTitle(const QString& text)
+void ModelMenu::SetTitle(const QString& text, QMenu* holder)
 {
-    setTitle(text);
+    if (holder)
+        SetEntryText(menuAction(), text, holder);
+    else
+        setTitle(text);
     setAccessibleName(ReadName(text));
 }
 
@@ -204,7 +282,7 @@ void ModelMenu::AddEntry(int position)
     }
     if (entry->IsPopup()) {
         auto* sub = new ModelMenu(entry->popup, m_owner, m_delivery, this);
-        sub->SetTitle(FromBytes(entry->text));
+        sub->SetTitle(FromBytes(entry->text), this);
         QAction* action = addMenu(sub);
         action->setEnabled(entry->IsEnabled());
         if (entry->uncheckedBitmap || entry->checkedBitmap)
@@ -215,7 +293,8 @@ void ModelMenu::AddEntry(int position)
     }
     // Made whole before it joins the menu: each change after that is an event to the menu,
     // which counts in a popup of thousands of entries.
-    auto* action = new QAction(FromBytes(entry->text), this);
+    auto* action = new QAction(this);
+    SetEntryText(action, FromBytes(entry->text), this);
     ApplyEntry(action, *entry);
     addAction(action);
     // Qt's style shows the default entry in bold, as Windows does.
@@ -225,13 +304,10 @@ void ModelMenu::AddEntry(int position)
 
 QSize ModelMenu::sizeHint() const
 {
-    QSize hint = QMenu::sizeHint();
-    // Taller than the screen while Qt places it, so that Qt sets it up to scroll; it then
-    // stands beside its title, cut to the room there.
+    // While Qt places one that is to stand cut beside its title, so that it scrolls there.
     if (m_heldBesideTitle && !isVisible())
-        if (const QScreen* at = screen())
-            hint.setHeight(std::max(hint.height(), at->virtualGeometry().height() + 1));
-    return hint;
+        return workarounds::SizeHintThatScrolls(this, QMenu::sizeHint());
+    return QMenu::sizeHint();
 }
 
 void ModelMenu::HighlightFirstEntry()
@@ -244,45 +320,41 @@ void ModelMenu::HighlightFirstEntry()
     QCoreApplication::sendEvent(this, &down);
 }
 
+bool ModelMenu::event(QEvent* event)
+{
+    // A shortened entry shows its whole text when the pointer rests on it; the others nothing.
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QAction* action = actionAt(help->pos());
+        if (action && action->property(kWholeText).isValid())
+            QToolTip::showText(help->globalPos(), action->toolTip(), this, actionGeometry(action));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QMenu::event(event);
+}
+
 void ModelMenu::showEvent(QShowEvent* event)
 {
     QMenu::showEvent(event);
     PlaceBesideParent();
-    PlaceBesideTitle();
+    if (m_heldBesideTitle)
+        move(m_heldBesideTitle->topLeft());
 }
 
 void ModelMenu::hideEvent(QHideEvent* event)
 {
-    m_heldBesideTitle = false;
+    if (m_heldBesideTitle)
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    m_heldBesideTitle.reset();
     QMenu::hideEvent(event);
-}
-
-std::optional<QRect> ModelMenu::BarTitle() const
-{
-    auto* bar = qobject_cast<QMenuBar*>(parentWidget());
-    if (!bar || bar->activeAction() != menuAction())
-        return std::nullopt;
-    return bar->actionGeometry(menuAction()).translated(bar->mapToGlobal(QPoint(0, 0)));
-}
-
-void ModelMenu::PlaceBesideTitle()
-{
-    // Qt places a menu-bar popup by the size its entries had before they were built, so the
-    // same popup opened to the right of its title by the keyboard and under it by the mouse;
-    // and with no room below it moved up over the title.
-    const std::optional<QRect> title = BarTitle();
-    if (!title)
-        return;
-    const QRect screen = AvailableGeometry(parentWidget());
-    if (screen.isEmpty())
-        return;
-    // Whether it is held shortened was settled as it was about to show.
-    setGeometry(PlaceByTitle(*title, screen, QSize(width(), QMenu::sizeHint().height()), isRightToLeft()).rect);
 }
 
 void ModelMenu::PlaceBesideParent()
 {
-    // Only a submenu its parent entry opened; Qt placed it before its entries were built.
+    // Only a submenu its parent entry opened. Qt puts every submenu on the side the text reads
+    // first where it fits; Windows keeps to the side the chain went.
     auto* parent = dynamic_cast<ModelMenu*>(parentWidget());
     if (!parent || !parent->isVisible() || parent->activeAction() != menuAction())
         return;
@@ -320,9 +392,9 @@ void ModelMenu::PlaceBesideParent()
 
 void ModelMenu::wheelEvent(QWheelEvent* event)
 {
-    // A notch moves as many entries as the desktop's wheel setting says; Qt's menu moves one
-    // an event. Small steps (touchpads) add up to a notch; what is left over goes when the
-    // wheel turns back. Never more steps than entries, whatever the event claims.
+    // A notch moves as many entries as the desktop's wheel setting says. Small steps (touchpads)
+    // add up to a notch; what is left over goes when the wheel turns back. Never more steps than
+    // entries, whatever the event claims.
     const int delta = event->angleDelta().y();
     if (delta == 0 || (m_wheelDelta != 0 && (delta > 0) != (m_wheelDelta > 0)))
         m_wheelDelta = 0;
@@ -330,10 +402,40 @@ void ModelMenu::wheelEvent(QWheelEvent* event)
     const qint64 lines = std::max(1, QApplication::wheelScrollLines());
     const qint64 steps = total * lines / 120;
     m_wheelDelta = static_cast<int>(total - steps * 120 / lines);
-    const qint64 count = std::min<qint64>(std::abs(steps), actions().size());
-    for (qint64 i = 0; i < count; ++i)
-        QMenu::wheelEvent(event);
+    workarounds::ScrollByEntries(event, std::min<qint64>(std::abs(steps), actions().size()),
+                                 [this](QWheelEvent* each) { QMenu::wheelEvent(each); });
     event->accept();
+}
+
+void SetEntryText(QAction* action, const QString& text, QMenu* menu)
+{
+    const QFontMetrics metrics = menu->fontMetrics();
+    const qsizetype tab = text.indexOf(u'\t');
+    const QString label = tab < 0 ? text : text.left(tab);
+    QVariant budget = menu->property(kTextBudget);
+    if (!budget.isValid()) {
+        budget = EntryTextBudget(menu);
+        menu->setProperty(kTextBudget, budget);
+    }
+    // Most entries are far too short to need measuring: no character is wider than maxWidth.
+    if (label.size() * metrics.maxWidth() > budget.toInt()) {
+        if (metrics.horizontalAdvance(label) > budget.toInt()) {
+            const QString shown = metrics.elidedText(label, Qt::ElideRight, budget.toInt());
+            action->setText(tab < 0 ? shown : shown + text.mid(tab));
+            action->setToolTip(ReadName(text));
+            action->setProperty(kWholeText, text);
+            return;
+        }
+    }
+    action->setText(text);
+}
+
+QString EntryText(const QAction* action)
+{
+    if (!action)
+        return {};
+    const QVariant whole = action->property(kWholeText);
+    return whole.isValid() ? whole.toString() : action->text();
 }
 
 UINT ActionCommand(const QAction* action)

@@ -196,6 +196,15 @@ struct QtHost::Impl {
         DialogWindow* dialog = Dialog(owner);
         return dialog ? dialog : Top();
     }
+    // Runs a message box or common dialog over the request's owner, which gets the keyboard
+    // back once it has closed.
+    template <class Request, class Run>
+    auto RunOver(Request& request, Run run) const
+    {
+        QWidget* parent = ParentFor(request.owner);
+        ActivationReturn back(parent);
+        return run(request, parent);
+    }
 };
 
 QtHost::QtHost(int& argc, char** argv) : m_impl(std::make_unique<Impl>())
@@ -268,39 +277,17 @@ void QtHost::EndModal(HWND window, INT_PTR result)
 
 // ---- [SECTION] message boxes and common dialogs
 
-int QtHost::MessageBox(const MessageBoxRequest& request)
-{
-    QWidget* parent = m_impl->ParentFor(request.owner);
-    ActivationReturn back(parent);
-    return RunMessageBox(request, parent);
-}
-
-bool QtHost::FileDialog(FileDialogRequest& request)
-{
-    QWidget* parent = m_impl->ParentFor(request.owner);
-    ActivationReturn back(parent);
-    return RunFileDialog(request, parent);
-}
-
-bool QtHost::ColorDialog(ColorDialogRequest& request)
-{
-    QWidget* parent = m_impl->ParentFor(request.owner);
-    ActivationReturn back(parent);
-    return RunColorDialog(request, parent);
-}
+int QtHost::MessageBox(const MessageBoxRequest& request) { return m_impl->RunOver(request, RunMessageBox); }
+bool QtHost::FileDialog(FileDialogRequest& request) { return m_impl->RunOver(request, RunFileDialog); }
+bool QtHost::ColorDialog(ColorDialogRequest& request) { return m_impl->RunOver(request, RunColorDialog); }
+bool QtHost::PrintDialog(PrintDialogRequest& request) { return m_impl->RunOver(request, RunPrintDialog); }
 
 bool QtHost::FontDialog(FontDialogRequest& request)
 {
-    QWidget* parent = m_impl->ParentFor(request.owner);
-    ActivationReturn back(parent);
-    return RunFontDialog(request, parent, DeviceCaps(LOGPIXELSY));
-}
-
-bool QtHost::PrintDialog(PrintDialogRequest& request)
-{
-    QWidget* parent = m_impl->ParentFor(request.owner);
-    ActivationReturn back(parent);
-    return RunPrintDialog(request, parent);
+    const int pixelsPerInch = DeviceCaps(LOGPIXELSY);
+    return m_impl->RunOver(request, [pixelsPerInch](FontDialogRequest& font, QWidget* parent) {
+        return RunFontDialog(font, parent, pixelsPerInch);
+    });
 }
 
 // ---- [SECTION] menus
@@ -309,9 +296,18 @@ std::optional<UINT> QtHost::TrackPopup(MenuHandle popup, UINT, POINT screen, HWN
 {
     if (!IsMenu(popup))
         return std::nullopt;
+    DialogWindow* dialog = m_impl->Dialog(owner);
+    const bool fromKeyboard = dialog && dialog->AsksForMenuFromKeyboard();
     ModelMenu menu(popup, owner, MenuDelivery::ReturnOnly, m_impl->ParentFor(owner));
+    menu.Fill(); // before Qt measures it to place it at the point
+    // Windows names a popup at the mouse (or the focus) "Context", as it names the system menu.
+    menu.setAccessibleName(QStringLiteral("Context"));
     bool shown = false;
     QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&shown] { shown = true; });
+    // Opened by keys, it shows its first entry highlighted, as the system menu does; once it
+    // is up, from its own loop.
+    if (fromKeyboard)
+        QTimer::singleShot(0, &menu, [&menu] { menu.HighlightFirstEntry(); });
     const UINT command = ActionCommand(menu.exec(QPoint(screen.x, screen.y)));
     if (!shown)
         return std::nullopt;
@@ -388,6 +384,17 @@ POINT QtHost::ClientOrigin(HWND window)
         return POINT{};
     const QPoint origin = dialog->Client()->mapToGlobal(QPoint(0, 0));
     return POINT{origin.x(), origin.y()};
+}
+
+RECT QtHost::FocusRect(HWND window)
+{
+    DialogWindow* dialog = m_impl->Dialog(window);
+    if (!dialog)
+        return RECT{};
+    QWidget* focus = dialog->focusWidget();
+    if (!focus || !dialog->Client()->isAncestorOf(focus))
+        return RECT{};
+    return ToRect(QRect(focus->mapTo(dialog->Client(), QPoint(0, 0)), focus->size()));
 }
 
 bool QtHost::IsIconic(HWND window)

@@ -325,6 +325,7 @@ void ScriptedHost::SystemCommand(HWND window, UINT command)
 RECT ScriptedHost::WindowRect(HWND) { return windowRect; }
 RECT ScriptedHost::ClientRect(HWND) { return clientRect; }
 POINT ScriptedHost::ClientOrigin(HWND) { return clientOrigin; }
+RECT ScriptedHost::FocusRect(HWND) { return focusRect; }
 bool ScriptedHost::IsIconic(HWND) { return iconic; }
 
 int ScriptedHost::SystemMetric(int index)

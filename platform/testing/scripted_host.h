@@ -137,6 +137,8 @@ public:
     RECT windowRect{100, 100, 548, 400};
     RECT clientRect{0, 0, 442, 256};
     POINT clientOrigin{103, 141};
+    // The focused control's, in client coordinates: the main dialog's OK button at 96 dpi.
+    RECT focusRect{354, 11, 429, 34};
     bool iconic = false;
     // Unlisted indexes answer 0.
     std::map<int, int> systemMetrics{{SM_CXSCREEN, 1280}, {SM_CYSCREEN, 1024},
@@ -161,6 +163,7 @@ public:
     RECT WindowRect(HWND window) override;
     RECT ClientRect(HWND window) override;
     POINT ClientOrigin(HWND window) override;
+    RECT FocusRect(HWND window) override;
     bool IsIconic(HWND window) override;
     int SystemMetric(int index) override;
     int DeviceCaps(int index) override;

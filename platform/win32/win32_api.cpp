@@ -340,6 +340,17 @@ void ClientOrigin(Window window, int& x, int& y)
     y = origin.y;
 }
 
+Rect FocusedChildRect(Window window)
+{
+    const HWND real = Real(window);
+    const HWND focus = GetFocus();
+    RECT r{};
+    if (!focus || focus == real || !IsChild(real, focus) || !GetWindowRect(focus, &r))
+        return {};
+    MapWindowPoints(HWND_DESKTOP, real, reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
 std::intptr_t Send(Window window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     return SendMessageA(Real(window), message, wParam, lParam);

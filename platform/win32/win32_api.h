@@ -92,6 +92,9 @@ Rect WindowRect(Window window); // screen coordinates, frame included
 Rect ClientRect(Window window); // left and top are 0
 // The screen position of the client area's top left corner.
 void ClientOrigin(Window window, int& x, int& y);
+// The rectangle of the window's child that has the keyboard focus, in the window's client
+// coordinates; empty when the focus is on none of its children.
+Rect FocusedChildRect(Window window);
 std::intptr_t Send(Window window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 bool Post(Window window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 // The window's own default processing, without its dialog procedure.

@@ -280,6 +280,10 @@ api::Reply Win32Host::Impl::Run::OnMessage(api::Window dialog, unsigned message,
     case WM_RBUTTONDOWN:
         SendMessageA(window, WM_RBUTTONDOWN, wParam, lParam);
         return {true, 0};
+    case WM_CONTEXTMENU:
+        // From a control or the dialog itself: the model knows the dialog alone.
+        SendMessageA(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), lParam);
+        return {true, 0};
     case WM_PAINT: {
         inPaint = true;
         SendMessageA(window, WM_PAINT, 0, 0);
@@ -512,6 +516,12 @@ POINT Win32Host::ClientOrigin(HWND window)
     int x = 0, y = 0;
     api::ClientOrigin(real, x, y);
     return POINT{x, y};
+}
+
+RECT Win32Host::FocusRect(HWND window)
+{
+    const api::Window real = m_impl->Shown(window);
+    return real == api::Window::None ? RECT{} : ToRect(api::FocusedChildRect(real));
 }
 
 bool Win32Host::IsIconic(HWND window)

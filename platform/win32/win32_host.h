@@ -41,6 +41,7 @@ public:
     RECT WindowRect(HWND window) override;
     RECT ClientRect(HWND window) override;
     POINT ClientOrigin(HWND window) override;
+    RECT FocusRect(HWND window) override;
     bool IsIconic(HWND window) override;
     int SystemMetric(int index) override;
     int DeviceCaps(int index) override;

@@ -18,6 +18,7 @@ using test_support::ScratchDir;
 namespace {
 
 using namespace app_test;
+using namespace std::string_literals;
 
 class Items : public ProgramTest {};
 
@@ -216,6 +217,10 @@ TEST_F(Items, TextsAreShownAsTheFileHoldsThem)
         {__LINE__, "long texts", longName, longComment, "message_box", Selected(longName, longComment)},
         {__LINE__, "directives in an unknown function", "%s", "%n", "%s%n%d", Unknown("%s", "%n", "%S%N%D")},
         {__LINE__, "a long unknown function", "f", "NONE", std::string(900, 'z'), Unknown("f", "NONE", std::string(900, 'Z'))},
+        // The loader keeps what follows a NUL, and so does each message text.
+        {__LINE__, "a NUL in name and comment", "Alpha\0beta"s, "one\0two"s, "message_box",
+         Selected("Alpha\0beta"s, "one\0two"s)},
+        {__LINE__, "a NUL in an unknown function", "Zed", "NONE", "zz\0top"s, Unknown("Zed", "NONE", "ZZ\0TOP"s)},
     };
     std::string text;
     for (const Case& c : cases)

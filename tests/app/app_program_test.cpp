@@ -251,6 +251,81 @@ TEST_F(Program, RightClickShowsTheTreeAboveTheFixedEntriesAtTheMouse)
     }
 }
 
+// Shift+F10 and the Menu key: WM_CONTEXTMENU at (-1, -1). The popup opens at the focused
+// control's corner, kept inside the client area; a request from the mouse opens nothing, since
+// the right button has opened the popup already.
+TEST_F(Program, ContextMenuKeyShowsTheSamePopupAtTheFocusedControl)
+{
+    struct Case {
+        int line;
+        const char* name;
+        LPARAM position;
+        RECT focus;
+        std::optional<POINT> screen; // none: no popup
+    };
+    const LPARAM fromKeys = MAKELPARAM(-1, -1);
+    const std::vector<Case> cases = {
+        {__LINE__, "focus on OK", fromKeys, {354, 11, 429, 34}, POINT{457, 152}},
+        {__LINE__, "no control has the focus", fromKeys, {}, POINT{103, 141}},
+        {__LINE__, "a control reaching out at the top left", fromKeys, {-20, -8, 40, 12}, POINT{103, 141}},
+        {__LINE__, "a control beyond the bottom right", fromKeys, {500, 300, 560, 320}, POINT{103 + 441, 141 + 255}},
+        {__LINE__, "from the mouse", MAKELPARAM(300, 200), {354, 11, 429, 34}, std::nullopt},
+        {__LINE__, "from the mouse at (-1, 0)", MAKELPARAM(-1, 0), {354, 11, 429, 34}, std::nullopt},
+    };
+    ScratchDir dir;
+    const std::string file = dir.Write("a.dat", kTreeA);
+    for (const Case& c : cases) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
+        m_host.focusRect = c.focus;
+        const std::size_t nPopup = m_host.popups.size();
+        std::size_t nMenusBefore = 0, nMenusAfter = 0;
+        HWND window = nullptr;
+        MainDialog([&](HWND hwnd) {
+            window = hwnd;
+            SendCommand(hwnd, ID_MENU_LOAD);
+            nMenusBefore = platform::LiveMenuCount();
+            SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), c.position);
+            nMenusAfter = platform::LiveMenuCount();
+        }).ExpectFileDialog(file);
+        if (c.screen)
+            m_host.ExpectPopup(0);
+        EXPECT_EQ(RunProgram(), 0);
+        EXPECT_EQ(nMenusAfter, nMenusBefore) << "the loaded template outlived the popup";
+        if (!c.screen) {
+            EXPECT_EQ(m_host.popups.size(), nPopup);
+            continue;
+        }
+        ASSERT_EQ(m_host.popups.size(), nPopup + 1);
+        const ScriptedHost::PopupRecord& popup = m_host.popups.back();
+        EXPECT_EQ(MenuDump(popup.entries), std::string(kEntriesA) + kFixedEntries);
+        EXPECT_EQ(popup.screen.x, c.screen->x);
+        EXPECT_EQ(popup.screen.y, c.screen->y);
+        EXPECT_EQ(popup.flags, TPM_RIGHTBUTTON);
+        EXPECT_EQ(popup.owner, window);
+    }
+}
+
+TEST_F(Program, AnEntryChosenInTheKeyboardsPopupActsAsFromTheBar)
+{
+    ScratchDir dir;
+    const std::string file = dir.Write("a.dat", kTreeA);
+    MainDialog([&](HWND hwnd) {
+        const LPARAM fromKeys = MAKELPARAM(-1, -1);
+        SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), fromKeys); // "&Load..."
+        m_host.DeliverPosted();
+        EXPECT_EQ(BarDump(hwnd), kBarA);
+        SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), fromKeys); // Alpha
+        m_host.DeliverPosted();
+    })
+        .ExpectPopup(ID_MENU_LOAD)
+        .ExpectFileDialog(file)
+        .ExpectPopup(FIRST_ITEM_COMMAND + 0)
+        .ExpectMessageBox();
+    EXPECT_EQ(RunProgram(), 0);
+    ASSERT_EQ(m_host.messageBoxes.size(), 1u);
+    EXPECT_NE(m_host.messageBoxes[0].text.find("Alpha"), std::string::npos);
+}
+
 TEST_F(Program, EntriesChosenInThePopupActAsFromTheBar)
 {
     ScratchDir dir;

@@ -138,4 +138,77 @@ TEST(ProgramOnQt, LoadAFileChooseAnItemAndReadItsMessage)
     EXPECT_EQ(platform::LiveWindowCount(), 0u);
 }
 
+// Shift+F10 and the Menu key open the right-click popup at the focused control (the OK button),
+// named "Context" and with its first entry highlighted, as a menu opened by keys is; its entries
+// act as from the bar.
+TEST(ProgramOnQt, ContextMenuKeysOpenThePopupAtTheFocusedControl)
+{
+    platform::testing::ScopedResources resources(ostrel::Resources());
+    struct Opened {
+        QPoint at;
+        QPoint okCorner;
+        QString name;
+        QString highlighted;
+    };
+    std::vector<Opened> opened;
+    auto record = [&opened] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QWidget* focus = MainWidget()->focusWidget();
+        opened.push_back({menu->geometry().topLeft(), focus ? focus->mapToGlobal(QPoint(0, 0)) : QPoint(),
+                          menu->accessibleName(), menu->activeAction() ? menu->activeAction()->text() : QString()});
+    };
+    auto popupHighlighted = [] {
+        auto* menu = OpenMenuWith("&Load...");
+        return menu && menu->activeAction();
+    };
+    auto focusOnOk = [] {
+        QWidget* focus = MainWidget() ? MainWidget()->focusWidget() : nullptr;
+        // Active again too: the window's shortcuts take keys only then.
+        return focus && focus->isVisible() && QApplication::activeModalWidget() == MainWidget() &&
+               QApplication::activeWindow() == MainWidget() && !QApplication::activePopupWidget();
+    };
+
+    // The popup's own loop runs until it closes: the keys that open it go from outside the
+    // script's step.
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTimer::singleShot(0, MainWidget(), [key, modifiers] { QTest::keyClick(MainWidget()->focusWidget(), key, modifiers); });
+    };
+    qt_test::Script script({
+        {"the main dialog has the focus on OK", focusOnOk, [&] { press(Qt::Key_F10, Qt::ShiftModifier); }},
+        {"Shift+F10's popup is open", popupHighlighted,
+         [&] {
+             record();
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+         }},
+        {"the popup has closed", focusOnOk, [&] { press(Qt::Key_Menu, Qt::NoModifier); }},
+        {"the Menu key's popup is open", popupHighlighted,
+         [&] {
+             record();
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+         }},
+        {"\"&Load...\" opened the file dialog", [] { return OpenModal<QFileDialog>() != nullptr; },
+         [] { OpenModal<QFileDialog>()->reject(); }},
+        {"the main dialog is active again", focusOnOk,
+         [] { SendMessageA(MainWindow(), WM_COMMAND, IDOK, 0); }},
+    }, Abandon, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QWidget* focus = MainWidget() ? MainWidget()->focusWidget() : nullptr;
+        std::string seen = menu ? "a popup, highlighting " + (menu->activeAction() ? menu->activeAction()->text().toStdString() : "nothing")
+                                : "no popup";
+        seen += focus ? std::string(", the focus on a ") + focus->metaObject()->className() : ", no focus";
+        seen += QApplication::activeWindow() == MainWidget() ? ", the dialog active" : ", the dialog not active";
+        return seen;
+    });
+
+    EXPECT_EQ(AfxWinMain(), 0);
+    EXPECT_TRUE(script.Finished());
+    ASSERT_EQ(opened.size(), 2u);
+    for (const Opened& o : opened) {
+        EXPECT_EQ(o.at, o.okCorner);
+        EXPECT_EQ(o.name, "Context");
+        EXPECT_EQ(o.highlighted, "&Load...");
+    }
+    EXPECT_EQ(platform::LiveWindowCount(), 0u);
+}
+
 } // namespace

@@ -1,22 +1,33 @@
 // What ostrel-check writes for a text is what the program shows for it on Qt: Qt's JSON reader
 // takes the checker's JSON for any bytes, and every name, comment, function and path it reads
-// there is the Qt host's own text for those bytes.
+// there is the Qt host's own text for those bytes. And a NUL in a text, shown by the program
+// through the host: in its menu entry and in the whole of each message text.
 
+#include "app/item_actions.h"
 #include "menu/config_menu.h"
 #include "menu/menu_node.h"
 #include "menu/tree_dump.h"
 #include "platform/qt/convert_p.h"
+#include "platform/testing/test_resources.h"
+#include "res/ostrel_resources.h"
+#include "res/resource.h"
+#include "tests/qt/qt_test_support.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/check/check.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +82,65 @@ TEST(ShownText, TheCheckersJsonReadsAsTheQtHostShowsEachText)
     const QJsonObject file = document.object();
     EXPECT_EQ(file["path"].toString(), FromBytes(strPath));
     ExpectShownAsOnQt(file["tree"].toArray(), menu.GetRoot());
+}
+
+class TestApp : public CWinApp {
+public:
+    TestApp() : CWinApp("OstrelDemo") {}
+};
+TestApp theApp;
+
+// The text of the message box the item's action shows, closed with its button.
+QString BoxText(CWnd* pDlg, const CConfigMenu& config, int nItem)
+{
+    QString text;
+    qt_test::WhenModal<QMessageBox>([&](QMessageBox* box) {
+        text = box->text();
+        box->buttons().front()->click();
+    });
+    RunItemFunction(pDlg, config, nItem);
+    return text;
+}
+
+// The loader keeps what follows a NUL; the menu entry shows U+FFFD in its place, and the
+// information box and the unknown-function report carry every line whole.
+TEST(ShownText, ANulIsShownInTheMenuAndCutsNoMessage)
+{
+    platform::testing::ScopedResources resources(ostrel::Resources());
+    test_support::ScratchDir dir;
+    const std::string strPath = dir.Write("nul.dat", "ITEM Alpha\0beta\r\nCOMMENT one\0two\r\nFUNCTION MESSAGE_BOX\r\n"
+                                                     "ITEM Zed\r\nFUNCTION zz\0top\r\n"s);
+    std::vector<std::string> entries;
+    std::string information, report;
+
+    // The main dialog's template and menu bar; the check runs in its modal loop, then ends it.
+    CDialog dialog(IDD_MAIN_DIALOG);
+    theApp.m_pMainWnd = &dialog;
+    QTimer::singleShot(0, [&] {
+        const auto end = qScopeGuard([&] { dialog.EndDialog(IDOK); }); // however the check goes
+        CConfigMenu config;
+        ASSERT_TRUE(config.Load(strPath));
+        ASSERT_TRUE(config.AddToMenuBar(1));
+        QMenuBar* bar = qt_test::Host().MenuBar(dialog.GetSafeHwnd());
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(qt_test::WaitFor([&] { return bar->actions().size() == 2; }));
+        QMenu* menu = bar->actions().value(1)->menu();
+        ASSERT_NE(menu, nullptr);
+        menu->popup(bar->mapToGlobal(bar->actionGeometry(bar->actions().value(1)).bottomLeft()));
+        ASSERT_TRUE(qt_test::WaitFor([&] { return menu->isVisible(); }));
+        for (const QAction* action : menu->actions())
+            entries.push_back(action->text().toStdString());
+        menu->close();
+        information = BoxText(&dialog, config, 0).toStdString();
+        report = BoxText(&dialog, config, 1).toStdString();
+        config.RemoveFromMenuBar();
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    theApp.m_pMainWnd = nullptr;
+
+    EXPECT_EQ(entries, (std::vector<std::string>{"Alpha\uFFFDbeta", "Zed"}));
+    EXPECT_EQ(information, "Item selected\nItem Name: Alpha\uFFFDbeta\nAssociated data: one\uFFFDtwo");
+    EXPECT_EQ(report, "UNKNOWN FUNCTION\nItem selected\nItem Name: Zed\nAssociated data: NONE\nFunction: ZZ\uFFFDTOP");
 }
 
 } // namespace

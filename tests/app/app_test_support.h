@@ -4,7 +4,7 @@
 
 #include "app/main_app.h"
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"
 #include "res/ostrel_resources.h"

@@ -3,7 +3,7 @@
 // dump of a menu that names the ball each entry carries.
 
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/menu.h"
 #include "platform/testing/menu_dump.h"
 #include "platform/testing/scripted_host.h"

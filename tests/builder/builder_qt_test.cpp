@@ -4,7 +4,7 @@
 
 #include "command_dialog.h"
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"
 #include "tests/qt/qt_test_support.h"

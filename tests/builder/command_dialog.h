@@ -5,7 +5,7 @@
 // right-click popup, and a large tree spread over small popups.
 
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "res/resource.h"
 
 #include <string>

@@ -140,7 +140,7 @@ std::vector<Case> Cases()
         {__LINE__, "unnamed-branch", {{"a.dat", "BEGIN_BRANCH\nITEM x\nEND_BRANCH\n"}}, {"a.dat"},
          "== a.dat\nbranch \"NONE\" {\n  item 0 \"x\" \"NONE\" NONE red\n}\n"
          "a.dat:1: warning: the line after BEGIN_BRANCH holds no \"BRANCH_NAME\": the branch is called \"NONE\" and "
-         "that line is read as its first entry [unnamed-branch]\n",
+         "that line is read as its first entry, an item [unnamed-branch]\n",
          1},
         {__LINE__, "lost-branch", {{"a.dat", "ITEM a\nBEGIN_BRANCH"}}, {"a.dat"},
          "== a.dat\nitem 0 \"a\" \"NONE\" NONE green\n"
@@ -157,13 +157,13 @@ std::vector<Case> Cases()
          "a.dat:1: warning: the line is 1105 characters long: only the first 1023 are read [long-line]\n",
          1},
         {__LINE__, "not-text, once per file", {{"a.dat", "ITEM a\0b\nITEM \0\nITEM \x01\n"s}}, {"a.dat"},
-         "== a.dat\nitem 0 \"a\\x00b\" \"NONE\" NONE green\nitem 1 \"\\x00\" \"NONE\" NONE none\n"
+         "== a.dat\nitem 0 \"a\uFFFDb\" \"NONE\" NONE green\nitem 1 \"\uFFFD\" \"NONE\" NONE none\n"
          "item 2 \"\\x01\" \"NONE\" NONE none\n"
-         "a.dat:1: warning: the line holds a NUL byte: this does not look like a text file [not-text]\n",
+         "a.dat:1: warning: the line holds a NUL byte: this does not look like a text file, and its later lines are not looked into [not-text]\n",
          1},
         {__LINE__, "not-text, a control character", {{"a.dat", "ITEM \x1b[31mred\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"\\x1B[31mred\" \"NONE\" NONE none\n"
-         "a.dat:1: warning: the line holds the control character 0x1B: this does not look like a text file [not-text]\n",
+         "a.dat:1: warning: the line holds the control character 0x1B: this does not look like a text file, and its later lines are not looked into [not-text]\n",
          1},
         {__LINE__, "bare-cr", {{"a.dat", "ITEM a\rFUNCTION f\r\n"}}, {"a.dat"},
          "== a.dat\nitem 0 \"a\\rFUNCTION f\" \"NONE\" NONE green\n"
@@ -299,6 +299,54 @@ TEST(Checker, BothFormsAreUtf8WithoutRawControlCharactersForAnyBytes)
     }
 }
 
+// ---- [SECTION] typos, spacing, unnamed branches and files that are no text
+
+// Each file beside its golden report: a misspelt keyword on every line that holds one and on
+// none of the near misses; each odd spacing of an item's name; what the line after an
+// unnamed BEGIN_BRANCH really becomes; and one warning for the part of a file that is no text.
+TEST(Checker, NewDiagnosticsMatchTheirGoldenFiles)
+{
+    for (const char* szName : {"typos", "spacing", "unnamed", "binary"}) {
+        SCOPED_TRACE(szName);
+        const CheckerRun run = RunChecker(CHECK_DATA, {std::string(szName) + ".dat"});
+        EXPECT_EQ(run.nStatus, 1);
+        EXPECT_EQ(run.strOut, ReadFile(CHECK_DATA / (std::string(szName) + ".out")));
+    }
+}
+
+// The reader is unchanged by what the checker says: the misspelt lines make nothing.
+TEST(Checker, ATypoFileReadsAsThoughItsMisspeltLinesWereNotThere)
+{
+    CConfigMenu menu;
+    const ostrel::check::FileReport report = ostrel::check::CheckFile((CHECK_DATA / "typos.dat").string(), menu);
+    EXPECT_EQ(DumpTree(menu.GetRoot()), "item 0 \"ok\" \"NONE\" NONE amber\n");
+    std::vector<int> lines;
+    for (const auto& d : report.diagnostics) {
+        EXPECT_EQ(d.kind, "keyword-typo");
+        lines.push_back(d.line);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+}
+
+// Every kind of diagnostic that the test files and the examples give has its entry in the manual.
+TEST(Checker, TheManualDescribesEveryKindTheFilesGive)
+{
+    const std::string strManual = ReadFile(OSTREL_CHECK_MANUAL);
+    std::set<std::string> kinds;
+    for (const fs::path& dir : {CHECK_DATA, EXAMPLES}) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            if (entry.path().extension() != ".dat")
+                continue;
+            CConfigMenu menu;
+            for (const auto& d : ostrel::check::CheckFile(entry.path().string(), menu).diagnostics)
+                kinds.insert(d.kind);
+        }
+    }
+    EXPECT_GE(kinds.size(), 17u);
+    for (const std::string& kind : kinds)
+        EXPECT_NE(strManual.find("\n.B " + kind + "\n"), std::string::npos) << kind;
+}
+
 // ---- [SECTION] the examples
 
 // The same names, in a UTF-8 file and in a Windows-1252 one: printed alike, as the program shows
@@ -342,7 +390,7 @@ TEST(Checker, ThePitfallsFileShowsEachPitfall)
     // What a text file can show; the signs of a file that is no text, and empty files, are
     // covered by the cases above.
     const std::set<std::string> expected = {
-        "hidden-statement", "keyword-case",   "keyword-in-word",  "shadowed-keyword", "item-name",
+        "hidden-statement", "keyword-case",   "keyword-typo",     "keyword-in-word",  "shadowed-keyword", "item-name",
         "stray-line",       "stray-end-branch", "unclosed-branch", "unnamed-branch",   "lost-branch",
         "unknown-function", "unreachable-item", "long-line"};
     EXPECT_EQ(kinds, expected);

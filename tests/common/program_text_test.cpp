@@ -104,7 +104,11 @@ TEST(ProgramText, AnythingButUtf8ReadsAsWindows1252)
     } rows[] = {
         {__LINE__, "", ""},
         {__LINE__, "Open a file", "Open a file"},
-        {__LINE__, "a\0b\r"s, "a\0b\r"s},
+        {__LINE__, "a\0b\r"s, "a\uFFFDb\r"},
+        // a NUL in either reading, wherever it stands, and the text after it kept
+        {__LINE__, "\0"s, "\uFFFD"},
+        {__LINE__, "Alpha\0beta\0\0"s, "Alpha\uFFFDbeta\uFFFD\uFFFD"},
+        {__LINE__, "Caf\xE9\0beta"s, "Café\uFFFDbeta"},
         // valid UTF-8 stays as it is
         {__LINE__, "Caf\xC3\xA9", "Café"},
         {__LINE__, "\xE2\x82\xAC 5", "€ 5"},
@@ -134,6 +138,7 @@ TEST(ProgramText, AnythingButUtf8ReadsAsWindows1252)
         const std::string strShown = ostrel::ShownAsUtf8(row.strBytes);
         EXPECT_EQ(strShown, row.strShown);
         EXPECT_TRUE(ostrel::IsUtf8(strShown));
+        EXPECT_EQ(strShown.find('\0'), std::string::npos);
     }
 }
 

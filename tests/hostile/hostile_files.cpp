@@ -198,9 +198,8 @@ std::string CompareMenu(MenuHandle popup, const CMenuBranch& branch, std::size_t
             const std::optional<platform::MenuEntry> entry = platform::ReadMenuEntry(level.menu, static_cast<int>(i));
             if (!entry)
                 return where + "entry " + std::to_string(i) + " missing";
-            // The model keeps texts as the platform does, up to a NUL.
-            const std::string_view name = node.m_strName;
-            const std::string strText(name.substr(0, name.find('\0')));
+            // The model keeps the whole name, past a NUL too, for the host to show.
+            const std::string& strText = node.m_strName;
             switch (node.m_nType) {
             case NODE_ITEM:
                 if (entry->IsPopup() || entry->IsSeparator() || entry->text != strText ||

@@ -71,6 +71,7 @@ public:
     RECT WindowRect(HWND window) override { return m_inner.WindowRect(window); }
     RECT ClientRect(HWND window) override { return m_inner.ClientRect(window); }
     POINT ClientOrigin(HWND window) override { return m_inner.ClientOrigin(window); }
+    RECT FocusRect(HWND window) override { return m_inner.FocusRect(window); }
     bool IsIconic(HWND window) override { return m_inner.IsIconic(window); }
     int SystemMetric(int index) override { return m_inner.SystemMetric(index); }
     int DeviceCaps(int index) override { return m_inner.DeviceCaps(index); }

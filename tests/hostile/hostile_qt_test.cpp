@@ -3,7 +3,7 @@
 // deep one opened some levels down), then removed and cleared, with no menu left behind.
 
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/menu.h"
 #include "res/ostrel_resources.h"
 #include "res/resource.h"

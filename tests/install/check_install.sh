@@ -6,6 +6,7 @@
 #   check_install.sh starts    PREFIX                 the installed program shows its window under Xvfb
 #   check_install.sh consumer  PREFIX WORK            another project builds against PREFIX, loads a file
 #                                                     and builds menus from it
+#   check_install.sh components PREFIX WORK           find_package names a component the package lacks
 #   check_install.sh package   BUILD OUT              CPack makes the two .deb files
 #   check_install.sh debs      OUT                    their metadata and contents are right
 #   check_install.sh lintian   OUT                    lintian finds no error in them
@@ -137,6 +138,30 @@ step_consumer() {
   "$work/menu_consumer" "$here/consumer/sample.dat" >"$work/builder.txt" || fail "the builder's consumer failed"
   diff -u "$here/consumer/builder.out" "$work/builder.txt" || fail "the builder's consumer saw other menus"
   echo "the consumer project built against $prefix, loaded sample.dat and built its menus"
+}
+
+# A project in $2 that asks PREFIX $1 for OstrelMenu with the find_package arguments $3.
+components_project() {
+  local prefix=$1 dir=$2 args=$3
+  mkdir -p "$dir"
+  printf 'cmake_minimum_required(VERSION 3.25)\nproject(Components LANGUAGES NONE)\nfind_package(OstrelMenu 2.0 %s)\nmessage(STATUS "builder found: ${OstrelMenu_builder_FOUND}, nosuch found: ${OstrelMenu_nosuch_FOUND}")\n' \
+    "$args" >"$dir/CMakeLists.txt"
+  "$cmake" -S "$dir" -B "$dir/build" -DCMAKE_PREFIX_PATH="$prefix" >"$dir/log" 2>&1
+}
+
+step_components() {
+  local prefix=$1 work=$2
+  rm -rf "$work"
+  ! components_project "$prefix" "$work/required" "REQUIRED COMPONENTS core nosuch" ||
+    fail "find_package(OstrelMenu COMPONENTS core nosuch) succeeded"
+  # CMake wraps the reason given at the terminal's width; read it as one line.
+  tr -s ' \n' ' ' <"$work/required/log" | grep -q 'OstrelMenu has no component nosuch; its components are core and builder' ||
+    { cat "$work/required/log"; fail "the configure error does not name the unknown component"; }
+  components_project "$prefix" "$work/optional" "REQUIRED COMPONENTS builder OPTIONAL_COMPONENTS nosuch" ||
+    { cat "$work/optional/log"; fail "an unknown optional component failed find_package"; }
+  grep -q 'builder found: TRUE, nosuch found: $' "$work/optional/log" ||
+    { cat "$work/optional/log"; fail "the optional unknown component was not left not found"; }
+  echo "find_package names the unknown component nosuch, and takes it as optional"
 }
 
 step_package() {

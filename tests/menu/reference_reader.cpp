@@ -15,13 +15,10 @@ bool Has(const std::string& line, const char* szKeyword)
     return line.find(szKeyword) != std::string::npos;
 }
 
-// From nStart to the end of the line, less a closing carriage return; empty past the end.
+// From nStart to the end of the line; empty past the end.
 std::string Rest(const std::string& line, std::size_t nStart)
 {
-    std::size_t nEnd = line.size();
-    if (nEnd > 0 && line[nEnd - 1] == '\r')
-        --nEnd;
-    return nStart < nEnd ? line.substr(nStart, nEnd - nStart) : std::string();
+    return nStart < line.size() ? line.substr(nStart) : std::string();
 }
 
 // The value skips the keyword and the one character after it.
@@ -54,8 +51,11 @@ private:
             m_bAtEnd = true;
             return false;
         }
+        // Only a carriage return that ends the line is dropped; a cut line does not end at the cut.
         if (m_line.size() > LINE_LIMIT)
             m_line.resize(LINE_LIMIT);
+        else if (!m_line.empty() && m_line.back() == '\r')
+            m_line.pop_back();
         return true;
     }
 

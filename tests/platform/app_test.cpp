@@ -1,7 +1,7 @@
 // The application object and AfxWinMain. This is the one test executable with a global
 // application object, as a program has.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"
 

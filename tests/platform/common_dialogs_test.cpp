@@ -1,7 +1,7 @@
 // The common dialogs and message boxes: the requests they hand the host and what they make of
 // its answers. No application object exists in this executable.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"
 

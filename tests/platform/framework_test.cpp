@@ -1,7 +1,7 @@
 // The MFC-style framework: message tables, routing and default processing, CDialog, CString,
 // geometry helpers and device-context classes, run through the scripted host.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"
 

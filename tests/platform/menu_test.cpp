@@ -24,6 +24,14 @@ MenuHandle MadeUp(std::uintptr_t value) { return reinterpret_cast<MenuHandle>(va
 
 UINT_PTR AsId(MenuHandle popup) { return reinterpret_cast<UINT_PTR>(popup); }
 
+// A new popup appended to parent under title, which then owns it.
+MenuHandle AppendPopup(MenuHandle parent, const char* title)
+{
+    MenuHandle popup = CreatePopupMenu();
+    EXPECT_TRUE(AppendMenuA(parent, MF_POPUP, AsId(popup), title)) << title;
+    return popup;
+}
+
 // Every test must leave the table as it found it.
 class MenuTest : public ::testing::Test {
 protected:
@@ -193,12 +201,10 @@ TEST_F(MenuTest, ByCommandAPopupsHandleFindsItsEntry)
 {
     // bar > "Outer" > "Inner" (a popup): a popup's handle, cut to 32 bits, is its entry's id.
     MenuHandle bar = CreateMenu();
-    MenuHandle outer = CreatePopupMenu();
-    MenuHandle inner = CreatePopupMenu();
-    AppendMenuA(inner, MF_STRING, 7, "Leaf");
+    MenuHandle outer = AppendPopup(bar, "Outer");
     AppendMenuA(outer, MF_STRING, 1, "One");
-    AppendMenuA(outer, MF_POPUP, AsId(inner), "Inner");
-    AppendMenuA(bar, MF_POPUP, AsId(outer), "Outer");
+    MenuHandle inner = AppendPopup(outer, "Inner");
+    AppendMenuA(inner, MF_STRING, 7, "Leaf");
     const auto id = [](MenuHandle popup) { return static_cast<UINT>(reinterpret_cast<UINT_PTR>(popup)); };
 
     char text[16] = "";
@@ -359,9 +365,8 @@ TEST_F(MenuTest, ByCommandSearchIsDepthFirstInEntryOrder)
 {
     // Command 5 stands in the first popup and again after it: the nested one is found first.
     MenuHandle menu = CreatePopupMenu();
-    MenuHandle popup = CreatePopupMenu();
+    MenuHandle popup = AppendPopup(menu, "P");
     AppendMenuA(popup, MF_STRING, 5, "Nested");
-    AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
     AppendMenuA(menu, MF_STRING, 5, "Later");
     CheckMenuItem(menu, 5, MF_BYCOMMAND | MF_CHECKED);
     EXPECT_TRUE(ReadMenuEntry(popup, 0)->IsChecked());
@@ -372,10 +377,9 @@ TEST_F(MenuTest, ByCommandSearchIsDepthFirstInEntryOrder)
 TEST_F(MenuTest, EnableMenuItemReturnsThePreviousState)
 {
     MenuHandle menu = CreatePopupMenu();
-    MenuHandle popup = CreatePopupMenu();
-    AppendMenuA(popup, MF_STRING | MF_GRAYED, 8, "Gray");
     AppendMenuA(menu, MF_STRING, 1, "A");
-    AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
+    MenuHandle popup = AppendPopup(menu, "P");
+    AppendMenuA(popup, MF_STRING | MF_GRAYED, 8, "Gray");
 
     EXPECT_FALSE(ReadMenuEntry(popup, 0)->IsEnabled());
     EXPECT_EQ(EnableMenuItem(menu, 8, MF_BYCOMMAND | MF_ENABLED), BOOL(MF_GRAYED));
@@ -408,12 +412,9 @@ TEST_F(MenuTest, BitmapsReadBackAndNullRestoresDefaults)
 TEST_F(MenuTest, RemoveMenuLeavesThePopupAliveDeleteMenuDestroysIt)
 {
     MenuHandle menu = CreatePopupMenu();
-    MenuHandle kept = CreatePopupMenu();
-    MenuHandle gone = CreatePopupMenu();
-    MenuHandle goneChild = CreatePopupMenu();
-    AppendMenuA(gone, MF_POPUP, AsId(goneChild), "Child");
-    AppendMenuA(menu, MF_POPUP, AsId(kept), "Kept");
-    AppendMenuA(menu, MF_POPUP, AsId(gone), "Gone");
+    MenuHandle kept = AppendPopup(menu, "Kept");
+    MenuHandle gone = AppendPopup(menu, "Gone");
+    MenuHandle goneChild = AppendPopup(gone, "Child");
     EXPECT_EQ(LiveMenuCount(), m_startCount + 4);
 
     EXPECT_TRUE(RemoveMenu(menu, 0, MF_BYPOSITION));
@@ -450,11 +451,9 @@ TEST_F(MenuTest, DestroyMenuKillsEveryNestedPopupAndItsHandles)
     std::vector<MenuHandle> popups;
     // Two levels under two entries of the bar.
     for (int i = 0; i < 2; ++i) {
-        MenuHandle p = CreatePopupMenu();
-        MenuHandle q = CreatePopupMenu();
+        MenuHandle p = AppendPopup(bar, "P");
+        MenuHandle q = AppendPopup(p, "Q");
         AppendMenuA(q, MF_STRING, static_cast<UINT_PTR>(100 + i), "Leaf");
-        AppendMenuA(p, MF_POPUP, AsId(q), "Q");
-        AppendMenuA(bar, MF_POPUP, AsId(p), "P");
         popups.push_back(p);
         popups.push_back(q);
     }
@@ -658,6 +657,76 @@ TEST_F(MenuTest, OtherKindsOfHandleAreNotMenus)
     EXPECT_FALSE(AppendMenuA(bitmapShaped, MF_STRING, 1, "x"));
     EXPECT_EQ(GetMenuItemCount(menu), 0);
     DestroyMenu(menu);
+}
+
+// ---- [SECTION] revisions
+
+TEST_F(MenuTest, EveryChangeToAMenusOwnEntriesGivesItANewRevisionAndReadingGivesNone)
+{
+    // "A" (command 1), a popup "P" holding "B" (command 2), "C" (command 3).
+    MenuHandle menu = CreatePopupMenu();
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "A");
+    AppendMenuA(popup, MF_STRING, 2, "B");
+    AppendMenuA(menu, MF_POPUP, AsId(popup), "P");
+    AppendMenuA(menu, MF_STRING, 3, "C");
+
+    struct Change {
+        int line;
+        const char* name;
+        std::function<void()> change;
+        bool menuChanges;
+        bool popupChanges;
+    };
+    const Change changes[] = {
+        {__LINE__, "insert", [&] { InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, 4, "D"); }, true, false},
+        {__LINE__, "insert by command into the popup", [&] { InsertMenuA(menu, 2, MF_STRING, 5, "E"); }, false, true},
+        {__LINE__, "append a separator", [&] { AppendMenuA(menu, MF_SEPARATOR, 0, nullptr); }, true, false},
+        {__LINE__, "check by command in the popup", [&] { CheckMenuItem(menu, 2, MF_CHECKED); }, false, true},
+        {__LINE__, "enable", [&] { EnableMenuItem(menu, 0, MF_BYPOSITION | MF_GRAYED); }, true, false},
+        {__LINE__, "bitmaps", [&] { SetMenuItemBitmaps(menu, 0, MF_BYPOSITION, nullptr, nullptr); }, true, false},
+        {__LINE__, "remove by command from the popup", [&] { RemoveMenu(menu, 5, MF_BYCOMMAND); }, false, true},
+        {__LINE__, "delete", [&] { DeleteMenu(menu, 0, MF_BYPOSITION); }, true, false},
+        // What only reads, or fails, changes nothing.
+        {__LINE__, "read", [&] {
+             char text[8];
+             GetMenuStringA(menu, 0, text, 8, MF_BYPOSITION);
+             GetMenuState(menu, 1, MF_BYPOSITION);
+             ReadMenuEntry(menu, 1);
+             GetSubMenu(menu, 1);
+         }, false, false},
+        {__LINE__, "a failed insert", [&] { InsertMenuA(menu, 999, MF_STRING, 6, "F"); }, false, false},
+        {__LINE__, "a failed remove", [&] { RemoveMenu(menu, 99, MF_BYPOSITION); }, false, false},
+    };
+    for (const Change& c : changes) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
+        const std::uint64_t menuBefore = platform::MenuRevision(menu);
+        const std::uint64_t popupBefore = platform::MenuRevision(popup);
+        c.change();
+        EXPECT_EQ(platform::MenuRevision(menu) != menuBefore, c.menuChanges);
+        EXPECT_EQ(platform::MenuRevision(popup) != popupBefore, c.popupChanges);
+        EXPECT_NE(platform::MenuRevision(menu), 0u);
+        EXPECT_NE(platform::MenuRevision(menu), platform::MenuRevision(popup));
+    }
+    DestroyMenu(menu);
+    EXPECT_EQ(platform::MenuRevision(menu), 0u);
+    EXPECT_EQ(platform::MenuRevision(popup), 0u) << "destroyed with its holder";
+    EXPECT_EQ(platform::MenuRevision(nullptr), 0u);
+}
+
+TEST_F(MenuTest, AMenuMadeWhereAnotherWasNeverReadsAsItsRevision)
+{
+    // A host that kept the old menu's revision must see the new one as changed, even when the
+    // handle table gives out the same slot.
+    MenuHandle old = CreatePopupMenu();
+    AppendMenuA(old, MF_STRING, 1, "A");
+    const std::uint64_t oldRevision = platform::MenuRevision(old);
+    DestroyMenu(old);
+    MenuHandle fresh = CreatePopupMenu();
+    AppendMenuA(fresh, MF_STRING, 1, "A");
+    EXPECT_NE(platform::MenuRevision(fresh), oldRevision);
+    EXPECT_NE(platform::MenuRevision(fresh), 0u);
+    DestroyMenu(fresh);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The scripted host itself: it must fail a test whose script does not match what the code shows,
 // and record faithfully what was shown.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"
 

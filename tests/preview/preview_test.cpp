@@ -5,7 +5,7 @@
 #include "tests/support/scratch_dir.h"
 
 #include "menu/config_menu.h"
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/testing/menu_dump.h"
 #include "platform/testing/scripted_host.h"
 #include "platform/testing/test_resources.h"

@@ -3,7 +3,7 @@
 
 #include "qt_test_support.h"
 
-#include "platform/afx_common_dialogs.h"
+#include "platform/afx/common_dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>

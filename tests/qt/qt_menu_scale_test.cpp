@@ -106,6 +106,9 @@ UINT WithPopup(Opened how, MenuHandle popup, const std::function<void(QMenu*)>& 
     }
     UINT tracked = 0;
     window.onShown = [&] {
+        // A desktop knows where its pointer is before any menu opens; an offscreen test does
+        // not until a mouse event arrives, and till then Qt 6.8's menus took no notice of moves.
+        QTest::mouseMove(window.Window()->windowHandle(), QPoint(1, 1));
         if (how == Opened::Tracked) {
             WhenPopup([&](QMenu* menu) {
                 act(menu);
@@ -374,6 +377,7 @@ TEST_F(ScaleTest, AMenuBarPopupStandsInItsTitlesColumnByKeysAndMouseAlikeAndNeve
          Side::Below, true},
         {__LINE__, "taller than the screen", 1000, 0.45, Side::Below, true},
         {__LINE__, "low on the screen: more room above", screenHeight * 4 / 5 / entry, 0.7, Side::Above, true},
+        {__LINE__, "low on the screen: fits above whole", screenHeight * 2 / 5 / entry, 0.7, Side::Above, false},
     };
     for (const PlaceCase& c : cases) {
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -186,6 +187,83 @@ TEST_F(MenuWidgets, RedrawingTheBarShowsItsNewEntries)
         window.End(IDOK);
     };
     EXPECT_EQ(window.Run(), IDOK);
+}
+
+TEST_F(MenuWidgets, APopupIsFilledWhenFirstReachedAndKeepsItsEntriesUntilItsMenuChanges)
+{
+    TestWindow window(kDialog, kWindowStyle);
+    ASSERT_TRUE(SetMenu(window.hwnd, BuildBar(m_green, m_red)));
+    window.onShown = [&] {
+        QWidget* dialog = window.Window();
+        QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
+        MenuHandle model = GetSubMenu(GetMenu(window.hwnd), 0);
+        MenuHandle moreModel = GetSubMenu(model, 7);
+        QAction* title = qt_test::ActionNamed(bar, QStringLiteral("&Menu"));
+        ASSERT_NE(title, nullptr);
+        QMenu* menu = title->menu();
+        EXPECT_TRUE(menu->actions().isEmpty()) << "filled before anything reached it";
+
+        enum class By { Mouse, Keys };
+        // Opens "&Menu" and hands back its entries as they stand; `more` also opens "M&ore".
+        auto open = [&](By by, bool more = false) {
+            if (by == By::Mouse) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+            } else {
+                EXPECT_TRUE(qt_test::Activate(dialog));
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_M,
+                                Qt::AltModifier);
+            }
+            EXPECT_TRUE(qt_test::WaitFor([&] { return menu->isVisible(); }, 2000));
+            QList<QAction*> entries = menu->actions();
+            if (more) {
+                QTest::keyClick(menu, Qt::Key_O);
+                QMenu* sub = entries.size() > 7 ? entries[7]->menu() : nullptr;
+                EXPECT_TRUE(sub && qt_test::WaitFor([&] { return sub->isVisible(); }, 2000));
+                if (sub)
+                    entries += sub->actions();
+            }
+            CloseMenus();
+            return entries;
+        };
+        auto texts = [](const QList<QAction*>& entries) {
+            QStringList out;
+            for (QAction* entry : entries)
+                out.append(entry->text());
+            return out;
+        };
+
+        const QList<QAction*> first = open(By::Mouse);
+        ASSERT_EQ(first.size(), 9);
+        QMenu* more = first[7]->menu();
+        ASSERT_NE(more, nullptr);
+        EXPECT_TRUE(more->actions().isEmpty()) << "a branch filled before it was reached";
+        const QPointer<QAction> load = first.front();
+
+        // Unchanged, by the keys or the mouse, it shows the very entries it was filled with.
+        EXPECT_EQ(open(By::Keys), first);
+        EXPECT_EQ(open(By::Mouse), first);
+        const QList<QAction*> withMore = open(By::Keys, true);
+        EXPECT_EQ(texts(withMore.mid(9)), (QStringList{"&Inner"}));
+        EXPECT_EQ(open(By::Keys, true), withMore);
+
+        // A change inside the branch refreshes the branch alone.
+        ASSERT_TRUE(AppendMenuA(moreModel, MF_STRING, 500, "&Added"));
+        const QList<QAction*> added = open(By::Mouse, true);
+        EXPECT_EQ(added.mid(0, 9), first);
+        EXPECT_EQ(texts(added.mid(9)), (QStringList{"&Inner", "&Added"}));
+
+        // A change to the popup's own entries shows at its next opening, whichever way.
+        ASSERT_NE(CheckMenuItem(model, kLoad, MF_CHECKED), DWORD(-1));
+        const QList<QAction*> checked = open(By::Keys);
+        EXPECT_TRUE(load.isNull()) << "the old entries were kept";
+        ASSERT_FALSE(checked.isEmpty());
+        EXPECT_TRUE(checked.front()->isChecked());
+        ASSERT_TRUE(DeleteMenu(model, 0, MF_BYPOSITION));
+        EXPECT_EQ(open(By::Mouse).size(), 8);
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+    EXPECT_TRUE(window.Of(WM_COMMAND).empty()) << "opening chose something";
 }
 
 TEST_F(MenuWidgets, DeepChainOfPopupsBuildsOnlyTheLevelsThatOpen)
@@ -499,6 +577,67 @@ TEST_F(MenuWidgets, AltSpaceOpensTheSystemMenuWhoseEntriesSendSystemCommands)
         QTest::keyClick(dialog, Qt::Key_Escape);
     };
     EXPECT_EQ(window.Run(), IDCANCEL);
+}
+
+// As on Windows: Escape from the system menu leaves the keyboard on the window's menu, as Escape
+// from a bar popup does, so a third Escape, not a second, reaches the dialog.
+TEST_F(MenuWidgets, EscapesAfterTheSystemMenuCountAsAfterTheWindowsMenu)
+{
+    const Qt::KeyboardModifiers none = Qt::NoModifier, alt = Qt::AltModifier;
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> escape{Qt::Key_Escape, none};
+    struct EscapeCase {
+        int line;
+        const char* name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        const char* barTitle; // the bar's highlighted title afterwards, or null
+        int result;           // the dialog's end: IDCANCEL when an Escape reached it
+        bool clickAway = false; // then a click in the window's corner
+    };
+    const std::vector<EscapeCase> cases = {
+        {__LINE__, "Alt+Space, Escape", {{Qt::Key_Space, alt}, escape}, "&First", IDOK},
+        {__LINE__, "Alt+Space, Escape, Escape", {{Qt::Key_Space, alt}, escape, escape}, nullptr, IDOK},
+        {__LINE__, "Alt+Space, Escape, Escape, Escape", {{Qt::Key_Space, alt}, escape, escape, escape}, nullptr, IDCANCEL},
+        {__LINE__, "Alt+Hyphen, Escape", {{Qt::Key_Minus, alt}, escape}, "&First", IDOK},
+        {__LINE__, "Alt+F, Escape", {{Qt::Key_F, alt}, escape}, "&First", IDOK},
+        {__LINE__, "Alt+F, Escape, Escape", {{Qt::Key_F, alt}, escape, escape}, nullptr, IDOK},
+        {__LINE__, "Alt+F, Escape, Escape, Escape", {{Qt::Key_F, alt}, escape, escape, escape}, nullptr, IDCANCEL},
+        // Closed otherwise, the system menu leaves the keyboard where it was.
+        {__LINE__, "Alt+Space, a click away", {{Qt::Key_Space, alt}}, nullptr, IDOK, true},
+        {__LINE__, "Alt+Space, a click away, Escape", {{Qt::Key_Space, alt}}, nullptr, IDCANCEL, true},
+    };
+    for (const EscapeCase& c : cases) {
+        const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
+        TestWindow window(kDialog, kWindowStyle);
+        ASSERT_TRUE(SetMenu(window.hwnd, BuildKeyboardBar()));
+        window.onShown = [&] {
+            QWidget* dialog = window.Window();
+            QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
+            ASSERT_TRUE(qt_test::Activate(dialog));
+            for (const auto& [key, modifiers] : c.keys) {
+                QWidget* target = QApplication::activePopupWidget();
+                if (!target)
+                    target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+                QTest::keyClick(target, key, modifiers);
+                QCoreApplication::processEvents();
+            }
+            if (c.clickAway) {
+                ASSERT_NE(OpenPopup(), nullptr);
+                // Where Qt's popup sends a click outside it: to the popup, which closes.
+                QTest::mouseClick(OpenPopup(), Qt::LeftButton, {}, OpenPopup()->mapFromGlobal(dialog->mapToGlobal(QPoint(dialog->width() - 2, dialog->height() - 2))));
+                QCoreApplication::processEvents();
+                if (c.result == IDCANCEL)
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
+            }
+            if (!window.Of(WM_COMMAND).empty())
+                return; // ended
+            EXPECT_EQ(OpenPopup(), nullptr);
+            EXPECT_EQ(TextOf(bar->activeAction()), c.barTitle ? QString::fromUtf8(c.barTitle) : TextOf(nullptr));
+            EXPECT_EQ(TitlesShownHighlighted(bar), c.barTitle ? QStringList{QString::fromUtf8(c.barTitle)} : QStringList{});
+            CloseMenus();
+            window.End(IDOK);
+        };
+        EXPECT_EQ(window.Run(), c.result);
+    }
 }
 
 // Desktops keep Alt+Space for their own window menu; Alt+Hyphen reaches the program's.

@@ -208,6 +208,61 @@ TEST(MenuBalls, EachBallIsItsPictureForTheRatioOnTheRowsOwnBackground)
     QApplication::setPalette(original);
 }
 
+// A dark palette whose light colour is white, as some dark themes have it: an etched disabled
+// entry would show a white copy of its text.
+QPalette DarkPaletteWithWhiteLight()
+{
+    QPalette p = DarkPalette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Light, Qt::white);
+    p.setColor(QPalette::Disabled, QPalette::Window, QColor(45, 45, 48));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
+    return p;
+}
+
+TEST(MenuText, ADisabledEntryInADarkPaletteIsOneTextWithoutALightCopy)
+{
+    platform::testing::ScopedResources resources(ostrel::Resources());
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(DarkPaletteWithWhiteLight());
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 100, "Enabled entry");
+    AppendMenuA(popup, MF_STRING | MF_GRAYED, 101, "Disabled entry MMMM");
+    int textPixels = 0, whitePixels = 0;
+    qreal shownRatio = 0;
+    TestWindow window(IDD_MAIN_DIALOG, kWindowStyle);
+    window.onShown = [&] {
+        WhenPopup([&](QMenu* menu) {
+            shownRatio = menu->devicePixelRatio();
+            const QImage shot = Shot(menu);
+            const QRect row = menu->actionGeometry(menu->actions().at(1));
+            const qreal ratio = shot.devicePixelRatio();
+            const QRect area(row.topLeft() * ratio, row.size() * ratio);
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const int grey = qGray(shot.pixel(x, y));
+                    if (grey > 200)
+                        ++whitePixels;
+                    else if (grey > 80)
+                        ++textPixels;
+                }
+            CloseMenus();
+        });
+        const QPoint at = window.Window()->geometry().center();
+        qt_test::Host().TrackPopup(popup, TPM_RIGHTBUTTON, POINT{at.x(), at.y()}, window.hwnd);
+        window.End(IDOK);
+    };
+    EXPECT_EQ(window.Run(), IDOK);
+    DestroyMenu(popup);
+    QApplication::setPalette(original);
+
+    EXPECT_EQ(shownRatio, Ratio());
+    EXPECT_GT(textPixels, 30) << "the disabled text is drawn, grey on dark grey";
+    EXPECT_EQ(whitePixels, 0) << "a light copy of the disabled text";
+}
+
 // ---- [SECTION] the dialog's icons
 
 // How many pixels of `shown` differ from the icon resource's picture for the ratio (its

@@ -25,7 +25,8 @@ TEST(HostText, BytesShowAsUtf8WhenTheyAreUtf8AndAsWindows1252Otherwise)
     } rows[] = {
         {__LINE__, "", QString()},
         {__LINE__, "&Load...\tCtrl+L", QStringLiteral("&Load...\tCtrl+L")},
-        {__LINE__, "a\0b"s, QString::fromUtf16(u"a\0b", 3)},
+        {__LINE__, "a\0b"s, QStringLiteral(u"a\uFFFDb")},
+        {__LINE__, "Caf\xE9\0"s, QStringLiteral(u"Caf\u00E9\uFFFD")},
         {__LINE__, "Caf\xC3\xA9", QStringLiteral(u"Caf\u00E9")},
         {__LINE__, "\xF0\x9F\x8E\x88", QString::fromUcs4(U"\U0001F388", 1)},
         {__LINE__, "Caf\xE9 \x80", QStringLiteral(u"Caf\u00E9 \u20AC")},

@@ -2,8 +2,8 @@
 # The real program under Wine, driven by keys as a person would: its window shows, Alt+M opens
 # "&Menu" below the menu bar and Escape closes it again; Alt+Space opens the system menu, whose
 # last entry opens the about box; "&Load..." opens the open-file dialog, where the path of a
-# file is typed; its first item, from "Ostrel", opens a message box; Alt+F4 ends the program
-# with status 0.
+# file is typed; its first item, from "Ostrel", opens a message box; Shift+F10 and the Menu key
+# open the right-click popup at the focused button; Alt+F4 ends the program with status 0.
 #   drive_program.sh ostrel-demo.exe     (inside wine_run.sh --script: DISPLAY and the prefix set)
 # Every wait has a deadline; a step that does not come about fails saying what was missing.
 set -uo pipefail
@@ -95,10 +95,23 @@ xdotool key Return
 within box_gone || fail "Return left the message box open"
 point_at "$window"
 
+# The keys for the right-click popup: it opens at the focused OK button, at the window's right.
+for keys in shift+F10 Menu; do
+  xdotool key "$keys"
+  within menu_open || fail "$keys opened no popup"
+  eval "$(xdotool getwindowgeometry --shell "$(menus | head -n 1)")"
+  popup_x=$X
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  [ "$popup_x" -gt $((X + WIDTH / 2)) ] || fail "$keys opened the popup at x $popup_x, not at the OK button"
+  xdotool key Escape
+  within menu_closed || fail "Escape left the popup of $keys open"
+done
+
 xdotool key alt+F4
 within ended || fail "Alt+F4 did not end the program"
 wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "drive_program.sh: the window showed, Alt+M opened the menu, the system menu the about box," \
-  "the typed path loaded, its item a message box, and Alt+F4 ended the program with status 0"
+  "the typed path loaded, its item a message box, Shift+F10 and the Menu key the popup, and" \
+  "Alt+F4 ended the program with status 0"

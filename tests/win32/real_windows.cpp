@@ -163,6 +163,23 @@ void PostAltKey(Handle window, unsigned virtualKey)
     PostMessageA(Window(window), WM_SYSKEYDOWN, virtualKey, static_cast<LPARAM>(1 | (scan << 16) | (1u << 29)));
 }
 
+void PostSysKey(Handle window, unsigned virtualKey)
+{
+    const UINT scan = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+    PostMessageA(Window(window), WM_SYSKEYDOWN, virtualKey, static_cast<LPARAM>(1 | (scan << 16)));
+    PostMessageA(Window(window), WM_SYSKEYUP, virtualKey, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
+}
+
+void HoldShift(bool held)
+{
+    BYTE keys[256] = {};
+    if (!GetKeyboardState(keys))
+        return;
+    const BYTE state = held ? 0x80 : 0;
+    keys[VK_SHIFT] = keys[VK_LSHIFT] = state;
+    SetKeyboardState(keys);
+}
+
 void PostSysCommand(Handle window, unsigned command, std::intptr_t lParam)
 {
     PostMessageA(Window(window), WM_SYSCOMMAND, command, lParam);
@@ -171,6 +188,11 @@ void PostSysCommand(Handle window, unsigned command, std::intptr_t lParam)
 void PostRightButtonDown(Handle window, int x, int y)
 {
     PostMessageA(Window(window), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+}
+
+void PostRightButtonUp(Handle window, int x, int y)
+{
+    PostMessageA(Window(window), WM_RBUTTONUP, 0, MAKELPARAM(x, y));
 }
 
 void PostClose(Handle window) { PostMessageA(Window(window), WM_CLOSE, 0, 0); }
@@ -428,6 +450,15 @@ std::vector<Handle> OpenMenus()
     }
     return menus;
 }
+
+bool InMenuMode()
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE);
+}
+
+void PostCancelMode(Handle window) { PostMessageA(Window(window), WM_CANCELMODE, 0, 0); }
 
 Rect MenuItemRect(Handle owner, Handle menu, int position)
 {

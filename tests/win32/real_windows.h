@@ -47,8 +47,14 @@ void RunWaitingSteps(std::vector<WaitingStep> steps);
 void PostKey(Handle window, unsigned virtualKey);
 // The key with Alt held, as WM_SYSKEYDOWN.
 void PostAltKey(Handle window, unsigned virtualKey);
+// A key the system takes for itself (F10), pressed and released without Alt, as WM_SYSKEYDOWN
+// and WM_SYSKEYUP.
+void PostSysKey(Handle window, unsigned virtualKey);
+// Shift held, or let go, for the keys read from now on (the thread's key state).
+void HoldShift(bool held);
 void PostSysCommand(Handle window, unsigned command, std::intptr_t lParam = 0);
 void PostRightButtonDown(Handle window, int x, int y);
+void PostRightButtonUp(Handle window, int x, int y);
 void PostClose(Handle window);
 // The text typed into the window, each character as the keyboard would give it (WM_CHAR).
 void PostText(Handle window, const std::string& text);
@@ -131,6 +137,10 @@ Handle SystemMenu(Handle window);
 // The menus of the popup-menu windows now shown (class "#32768"), the most recently opened
 // first.
 std::vector<Handle> OpenMenus();
+// Whether this thread is in a menu loop: a popup open, or the keyboard on a menu bar.
+bool InMenuMode();
+// Ends any menu loop of the window's, as the system does when a window must stop what it does.
+void PostCancelMode(Handle window);
 // Where the entry stands on the screen while its menu is shown; the owner of a menu bar, 0 for
 // a popup.
 Rect MenuItemRect(Handle owner, Handle menu, int position);
@@ -157,6 +167,7 @@ inline constexpr unsigned kVkDown = 0x28;
 inline constexpr unsigned kVkUp = 0x26;
 inline constexpr unsigned kVkRight = 0x27;
 inline constexpr unsigned kVkF4 = 0x73;
+inline constexpr unsigned kVkF10 = 0x79;
 inline constexpr unsigned kScKeyMenu = 0xF100;
 inline constexpr int kColorMenu = 4;
 inline constexpr int kColorHighlight = 13;

@@ -1,7 +1,7 @@
 // The Win32 host's message boxes and common dialogs: the system's own, filled from our requests,
 // over the window the contract names, and answering with what the person chose.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "res/resource.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/win32/real_windows.h"

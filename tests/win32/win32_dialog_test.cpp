@@ -1,7 +1,7 @@
 // The Win32 host's dialogs: our templates made real dialogs, their modal runs, the messages the
 // real dialog turns into ours, and the geometry the framework reads from them.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "res/resource.h"
 #include "tests/win32/real_windows.h"
 #include "tests/win32/win32_test_support.h"

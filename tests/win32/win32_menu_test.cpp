@@ -1,7 +1,7 @@
 // The Win32 host's menus: the model's menu bar and popups as real menus, what a chosen entry
 // becomes, and the balls drawn without their key colour.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "res/resource.h"
 #include "tests/win32/real_windows.h"
 #include "tests/win32/win32_test_support.h"
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -145,6 +146,65 @@ TEST_F(Win32Menus, AMenuBarEntryChosenFromTheKeyboardArrivesAsItsCommand)
 }
 
 // ---- [SECTION] the system menu
+
+// The system's own menu loop counts the Escapes: from the system menu as from a bar popup, the
+// first closes the popup and leaves the keyboard on the menu bar, the second leaves that, and
+// only the third reaches the dialog.
+TEST_F(Win32Menus, EscapesAfterTheSystemMenuCountAsAfterTheWindowsMenu)
+{
+    struct State {
+        bool dialog; // the dialog still shows
+        bool inMenuLoop;
+        std::size_t openMenus;
+    };
+    struct Case {
+        const char* keys;
+        std::intptr_t opening; // SC_KEYMENU's character: ' ' the system menu, 'm' "&Menu"
+        int escapes;
+        State after;
+    };
+    const Case cases[] = {
+        {"Alt+M, Escape", 'm', 1, {true, true, 0}},
+        {"Alt+M, Escape, Escape", 'm', 2, {true, false, 0}},
+        {"Alt+M, Escape, Escape, Escape", 'm', 3, {false, false, 0}},
+        {"Alt+Space, Escape", ' ', 1, {true, true, 0}},
+        {"Alt+Space, Escape, Escape", ' ', 2, {true, false, 0}},
+        {"Alt+Space, Escape, Escape, Escape", ' ', 3, {false, false, 0}},
+        {"Alt+Space", ' ', 0, {true, true, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        LoggingDialog dlg(IDD_MAIN_DIALOG);
+        // A dialog that an Escape ended runs no more steps, and a later loop would run those
+        // left: they find this case over and touch nothing of it.
+        auto over = std::make_shared<bool>(false);
+        auto alive = [&dlg, this] { return real::IsWindow(Real(dlg)) && real::IsVisible(Real(dlg)); };
+        std::optional<State> after;
+        std::vector<std::function<void()>> steps;
+        steps.push_back([&, opening = c.opening] { real::PostSysCommand(Real(dlg), real::kScKeyMenu, opening); });
+        for (int i = 0; i < c.escapes; ++i)
+            steps.push_back([&, over] {
+                if (!*over && alive())
+                    real::PostKey(Real(dlg), real::kVkEscape);
+            });
+        steps.push_back([&, over] {
+            if (*over)
+                return;
+            after = State{alive(), real::InMenuMode(), real::OpenMenus().size()};
+            real::PostCancelMode(Real(dlg));
+            real::PostClose(Real(dlg));
+        });
+        real::RunSteps(std::move(steps));
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        *over = true;
+        if (!after)
+            after = State{false, real::InMenuMode(), real::OpenMenus().size()};
+        EXPECT_EQ(after->dialog, c.after.dialog);
+        EXPECT_EQ(after->inMenuLoop, c.after.inMenuLoop);
+        EXPECT_EQ(after->openMenus, c.after.openMenus);
+        EXPECT_EQ(dlg.Commands(), std::vector<UINT>{IDCANCEL});
+    }
+}
 
 TEST_F(Win32Menus, TheRealSystemMenuHoldsTheProgramsEntriesAsTheyAreWhenItOpens)
 {

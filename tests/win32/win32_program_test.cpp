@@ -176,6 +176,66 @@ TEST_F(Win32Program, TheRightClickPopupHoldsTheTreeAboveTheMenusEntriesAtTheMous
     }
 }
 
+// Shift+F10, which the system turns into WM_CONTEXTMENU at (-1, -1), pressed on the focused OK
+// button: the same popup opens at that button's corner. (Wine makes nothing of a posted Menu
+// key; drive_program.sh presses the real one.) A right click, down and up, opens it once,
+// although the system sends WM_CONTEXTMENU for the button's release too.
+TEST_F(Win32Program, ContextMenuKeysOpenTheRightClickPopupAtTheFocusedControl)
+{
+    struct Case {
+        const char* what;
+        std::function<void(real::Handle focus)> press;
+        bool atFocus;
+    };
+    const Case cases[] = {
+        {"Shift+F10",
+         [](real::Handle focus) {
+             real::HoldShift(true);
+             real::PostSysKey(focus, real::kVkF10);
+         },
+         true},
+        {"a right click",
+         [this](real::Handle) {
+             real::PostRightButtonDown(Main(), 30, 40);
+             real::PostRightButtonUp(Main(), 30, 40);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_host.messageBoxes.clear();
+        std::string popup;
+        real::Rect first, focus;
+        std::size_t openAfterwards = 0;
+        EXPECT_EQ(Run({
+                      Load(m_folder.Write("tree.dat", kFile)),
+                      {[&] { c.press(real::Focus()); },
+                       [&] {
+                           real::HoldShift(false);
+                           focus = real::WindowRect(real::Focus());
+                           const std::vector<real::Handle> menus = real::OpenMenus();
+                           if (menus.size() == 1) {
+                               popup = RealMenuDump(menus[0]);
+                               first = real::MenuItemRect(0, menus[0], 0);
+                           }
+                       }},
+                      Keys({real::kVkEscape}),
+                      {[&] { openAfterwards = real::OpenMenus().size(); }},
+                  }),
+                  0);
+        EXPECT_EQ(popup, std::string(kTree) +
+                             "item 32769 \"&Load...\" none\nitem 32772 \"&Remove\" none\nitem 57664 \"&About...\" none\n");
+        EXPECT_EQ(openAfterwards, 0u) << "a second popup opened";
+        if (c.atFocus) {
+            EXPECT_GE(first.left, focus.left);
+            EXPECT_LE(first.left, focus.left + 8);
+            EXPECT_GE(first.top, focus.top);
+            EXPECT_LE(first.top, focus.top + 8);
+        }
+        EXPECT_TRUE(m_host.messageBoxes.empty());
+    }
+}
+
 // ---- [SECTION] hostile files
 
 TEST_F(Win32Program, AFileNestedAHundredThousandDeepLoadsAndOpensLevelByLevel)

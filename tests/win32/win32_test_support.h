@@ -2,7 +2,7 @@
 // Shared by the Windows tests: the Win32 host installed with the program's resources, a dialog
 // that logs what it is sent, and the real menus in the tests' one menu notation.
 
-#include "platform/afx.h"
+#include "platform/afx/afx.h"
 #include "platform/win32/win32_host.h"
 #include "tests/win32/real_windows.h"
 

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/program_facts.h"
 #include "common/program_text.h"
+#include "menu/ascii_case.h"
 #include "menu/config_format_p.h"
 #include "menu/config_menu.h"
 #include "menu/load_observer.h"
@@ -84,27 +87,79 @@ std::string_view EnclosingWord(std::string_view line, std::string_view keyword)
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ostrel::AsciiUpper(x) == ostrel::AsciiUpper(y);
+           });
+}
+
+// Every keyword a line may begin with, the statements' and the follow-up lines'.
+const std::span<const Keyword> ALL_KEYWORDS[] = {LINE_RULES, menu_format::FOLLOW_UP_KEYWORDS};
+
+// The line's first word: what stands before the first blank after its leading ones.
+std::string_view FirstWord(std::string_view line)
+{
+    const std::string_view rest = LeadingBlanksDropped(WithoutClosingCr(line));
+    return rest.substr(0, std::min(rest.find_first_of(" \t"), rest.size()));
 }
 
 // The keyword that the line's first word spells in the wrong case, or an empty view.
 std::string_view MiscasedKeyword(std::string_view line)
 {
-    const std::string_view rest = LeadingBlanksDropped(WithoutClosingCr(line));
-    std::size_t nEnd = 0;
-    while (nEnd < rest.size() && !IsBlank(rest[nEnd]))
-        ++nEnd;
-    const std::string_view word = rest.substr(0, nEnd);
-    for (const std::span<const Keyword> keywords : {std::span<const Keyword>(LINE_RULES),
-                                                    std::span<const Keyword>(menu_format::FOLLOW_UP_KEYWORDS)}) {
+    const std::string_view word = FirstWord(line);
+    for (const std::span<const Keyword> keywords : ALL_KEYWORDS) {
         for (const Keyword& keyword : keywords) {
             if (word != keyword.text && EqualIgnoringCase(word, keyword.text))
                 return keyword.text;
         }
     }
     return {};
+}
+
+// Edits (insertions, deletions, substitutions, and swaps of two neighbours) that turn a into b.
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    // Three rows of the usual table suffice: a swap looks two rows back.
+    std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t nCost = a[i - 1] == b[j - 1] ? 0 : 1;
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + nCost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                current[j] = std::min(current[j], before[j - 2] + 1);
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
+}
+
+// The keyword that the line's first word, written in capitals, is a slip of the keyboard away
+// from: one edit for a word of up to five letters, two for a longer one. Empty when there is
+// none; the nearest when there are several.
+std::string_view MisspeltKeyword(std::string_view line)
+{
+    const std::string_view word = FirstWord(line);
+    const bool bCapitals = std::any_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+                           std::all_of(word.begin(), word.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+    if (!bCapitals)
+        return {};
+    const std::size_t nAllowed = word.size() <= 5 ? 1 : 2;
+    std::string_view nearest;
+    std::size_t nNearest = nAllowed + 1;
+    for (const std::span<const Keyword> keywords : ALL_KEYWORDS) {
+        for (const Keyword& keyword : keywords) {
+            if (menu_format::SkipsLine(keyword.role))
+                continue; // "//" and "#" are marks, not words one misspells
+            if (const std::size_t n = EditDistance(word, keyword.text); n < nNearest) {
+                nNearest = n;
+                nearest = keyword.text;
+            }
+        }
+    }
+    return nearest;
 }
 
 std::string Hex(unsigned char c)
@@ -138,26 +193,34 @@ class FileChecker final : public CLoadObserver {
 public:
     explicit FileChecker(const std::string& strPath) : m_strPath(strPath) {}
 
-    void OnLineCut(std::size_t nLine, std::size_t nLength) override
-    {
-        Warn(nLine, "long-line",
-             "the line is " + std::to_string(nLength) + " characters long: only the first " +
-                 std::to_string(menu_format::LINE_LIMIT) + " are read");
-    }
+    // Told with the line itself, once it is known whether the file is still text.
+    void OnLineCut(std::size_t /*nLine*/, std::size_t nLength) override { m_nCutLength = nLength; }
 
     void OnLine(std::size_t nLine, std::string_view line, LineRole role) override
     {
-        LookForBinary(nLine, line);
+        if (m_nUnnamedBranchLine != 0) {
+            TellUnnamedBranch(role);
+            m_nUnnamedBranchLine = 0;
+        }
+        if (role == LineRole::Item)
+            m_nFunctionLine = 0;
+        else if (role == LineRole::Function)
+            m_nFunctionLine = nLine;
+        const std::size_t nCutLength = std::exchange(m_nCutLength, 0);
+        // Of a file that is no text, the line that shows it is the last one looked at: what
+        // its other lines seem to say is noise.
+        if (m_bNotText || LookForBinary(nLine, line))
+            return;
+        if (nCutLength != 0)
+            Warn(nLine, "long-line",
+                 "the line is " + std::to_string(nCutLength) + " characters long: only the first " +
+                     std::to_string(menu_format::LINE_LIMIT) + " are read");
         switch (role) {
         case LineRole::CommentLine:
         case LineRole::HashLine: CheckSkipped(nLine, line, role); break;
         case LineRole::Unrecognised: CheckUnrecognised(nLine, line); break;
         default: CheckStatement(nLine, line, role); break;
         }
-        if (role == LineRole::Item)
-            m_nFunctionLine = 0;
-        else if (role == LineRole::Function)
-            m_nFunctionLine = nLine;
     }
 
     void OnItem(std::size_t nLine, const CMenuNode& item) override
@@ -179,9 +242,7 @@ public:
     {
         m_openLines.push_back(nLine);
         if (!bNamed)
-            Warn(nLine, "unnamed-branch",
-                 "the line after BEGIN_BRANCH holds no \"BRANCH_NAME\": the branch is called "
-                 "\"NONE\" and that line is read as its first entry");
+            m_nUnnamedBranchLine = nLine; // told with what the next line turns out to be
     }
 
     void OnBranchLost(std::size_t nLine) override
@@ -230,7 +291,7 @@ public:
         }
         if (m_nLines == 0)
             Warn(0, "empty-file", "the file is empty");
-        else if (menu.GetRoot().m_children.empty())
+        else if (menu.GetRoot().m_children.empty() && !m_bNotText)
             Warn(0, "empty-menu", "nothing in the file becomes a menu entry");
 
         // File-wide diagnostics (line 0) go last; the rest keep their order within a line.
@@ -263,6 +324,19 @@ private:
     void Warn(std::size_t nLine, const char* szKind, std::string strText)
     {
         Add(nLine, Severity::Warning, szKind, std::move(strText));
+    }
+
+    void TellUnnamedBranch(LineRole next)
+    {
+        std::string strText = "the line after BEGIN_BRANCH holds no \"BRANCH_NAME\": the branch is called \"NONE\" and ";
+        switch (next) {
+        case LineRole::Separator:
+        case LineRole::BeginBranch:
+        case LineRole::Item: strText += std::string("that line is read as its first entry, ") + ReadAs(next); break;
+        case LineRole::EndBranch: strText += "that line ends it: the branch stays empty"; break;
+        default: strText += "that line is skipped: it makes no entry"; break;
+        }
+        Warn(m_nUnnamedBranchLine, "unnamed-branch", std::move(strText));
     }
 
     // A statement keyword on a line that a rule before it skips, unless the line starts with
@@ -298,6 +372,9 @@ private:
             Warn(nLine, "keyword-case",
                  Quote(LeadingBlanksDropped(WithoutClosingCr(line)).substr(0, keyword.size())) +
                      " is not read as a keyword: keywords are upper case, as in " + Quote(keyword));
+        else if (const std::string_view meant = MisspeltKeyword(line); !meant.empty())
+            Warn(nLine, "keyword-typo",
+                 Quote(FirstWord(line)) + " is no keyword, so the line is skipped: did you mean " + std::string(meant) + "?");
     }
 
     void CheckStatement(std::size_t nLine, std::string_view line, LineRole role)
@@ -321,34 +398,47 @@ private:
             Warn(nLine, "stray-end-branch", "END_BRANCH with no branch open closes nothing");
         if (role == LineRole::Item) {
             const std::size_t nNameStart = menu_format::ItemNameStart(line);
+            const std::string_view name = menu_format::ItemName(WithoutClosingCr(line));
             if (nNameStart != 0 && nNameStart <= line.find(keyword))
                 Warn(nLine, "item-name",
                      "the item's name is everything after the first space, which comes before \"ITEM\": "
-                     "it reads " + Quote(menu_format::ItemName(line)));
+                     "it reads " + Quote(name));
+            else if (name.starts_with(' ') || name.starts_with('\t'))
+                Warn(nLine, "name-blank",
+                     std::string("the item's name starts with ") + (name[0] == ' ' ? "a space" : "a tab") +
+                         ", so it gets no ball: it reads " + Quote(name));
+            else if (name.find('\t') != std::string_view::npos)
+                Warn(nLine, "name-tab",
+                     std::string(nNameStart == 0 ? "the line holds no space, so the item's name is all of it, tab and all"
+                                                 : "the item's name holds a tab") +
+                         ", and menus show what follows a tab apart, as a shortcut: it reads " + Quote(name));
         }
     }
 
-    // Signs that the file is no text, told once per file each.
-    void LookForBinary(std::size_t nLine, std::string_view line)
+    // Signs that the file is no text, told once per file each. True when this line shows
+    // that it is no text at all.
+    bool LookForBinary(std::size_t nLine, std::string_view line)
     {
-        if (m_bToldNotText && m_bToldInnerCr)
-            return;
         const std::string_view body = WithoutClosingCr(line);
-        for (char c : body) {
+        const auto control = std::find_if(body.begin(), body.end(), [](char c) {
             const auto byte = static_cast<unsigned char>(c);
-            if (byte == '\r' && !m_bToldInnerCr) {
-                m_bToldInnerCr = true;
-                Warn(nLine, "bare-cr",
-                     "a carriage return inside the line: lines ended by a carriage return alone run "
-                     "together into one line");
-            } else if (!m_bToldNotText && (byte == 0 || (byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F)) {
-                m_bToldNotText = true;
-                Warn(nLine, "not-text",
-                     (byte == 0 ? std::string("the line holds a NUL byte")
-                                : "the line holds the control character " + Hex(byte)) +
-                         ": this does not look like a text file");
-            }
+            return (byte < 0x20 && byte != '\t' && byte != '\r') || byte == 0x7F;
+        });
+        if (control != body.end()) {
+            m_bNotText = true;
+            const auto byte = static_cast<unsigned char>(*control);
+            Warn(nLine, "not-text",
+                 (byte == 0 ? std::string("the line holds a NUL byte") : "the line holds the control character " + Hex(byte)) +
+                     ": this does not look like a text file, and its later lines are not looked into");
+            return true;
         }
+        if (!m_bToldInnerCr && body.find('\r') != std::string_view::npos) {
+            m_bToldInnerCr = true;
+            Warn(nLine, "bare-cr",
+                 "a carriage return inside the line: lines ended by a carriage return alone run "
+                 "together into one line");
+        }
+        return false;
     }
 
     const std::string& m_strPath;
@@ -362,7 +452,9 @@ private:
     std::size_t m_nFirstUnreachableLine = 0;
     std::string m_strFirstUnreachable;
     std::size_t m_nLines = 0;
-    bool m_bToldNotText = false;
+    std::size_t m_nCutLength = 0;         // the length of the line being read, when it was cut
+    std::size_t m_nUnnamedBranchLine = 0; // an unnamed branch's BEGIN_BRANCH line, until the next line is told
+    bool m_bNotText = false;
     bool m_bToldInnerCr = false;
     LoadFailure m_failure = LoadFailure::CannotOpen;
 };

@@ -8,6 +8,7 @@
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
 #include "menu/tree_dump.h"
+#include "menu/tree_walk_p.h"
 #include "tools/check/check.h"
 #include "tools/check/shown_text_p.h"
 
@@ -43,34 +44,29 @@ void AppendNode(std::string& out, const CMenuNode& node, const CMenuBranch* pBra
     out += '}';
 }
 
-// The children of root as a JSON array, walked on an explicit stack so any depth will do.
+// The children of root as a JSON array.
 void AppendTree(std::string& out, const CMenuBranch& root)
 {
-    struct Level {
-        const CMenuBranch* pBranch;
-        std::size_t nNext;
-    };
-    std::vector<Level> stack{{&root, 0}};
+    using namespace ostrel::menu_detail;
+    bool bFirst = true; // of its array
     out += '[';
-    while (!stack.empty()) {
-        Level& top = stack.back();
-        if (top.nNext == top.pBranch->m_children.size()) {
-            stack.pop_back();
-            out += stack.empty() ? "]" : "]}";
-            continue;
-        }
-        if (top.nNext > 0)
-            out += ',';
-        const CMenuNode* pNode = top.pBranch->m_children[top.nNext++].get();
-        if (pNode == nullptr) {
-            out += "null";
-            continue;
-        }
-        const auto* pBranch = dynamic_cast<const CMenuBranch*>(pNode);
-        AppendNode(out, *pNode, pBranch);
-        if (pBranch != nullptr)
-            stack.push_back({pBranch, 0});
-    }
+    WalkTree(
+        root, WalkOrder::FirstToLast,
+        [&](const CMenuNode* pNode, const CMenuBranch* pBranch, std::size_t) {
+            if (!bFirst)
+                out += ',';
+            bFirst = pBranch != nullptr;
+            if (pNode == nullptr)
+                out += "null";
+            else
+                AppendNode(out, *pNode, pBranch);
+            return WalkStep::Into;
+        },
+        [&](const CMenuBranch&, std::size_t) {
+            out += "]}";
+            bFirst = false;
+        });
+    out += ']';
 }
 
 const char* SeverityName(Severity severity)

@@ -1,4 +1,4 @@
-#include "platform/afx_dialog.h"
+#include "platform/afx/dialog.h"
 
 #include "platform/host.h"
 #include "platform/resources.h"

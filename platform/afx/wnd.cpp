@@ -1,6 +1,6 @@
-#include "platform/afx_wnd.h"
+#include "platform/afx/wnd.h"
 
-#include "platform/afx_app.h"
+#include "platform/afx/app.h"
 #include "platform/window_menu.h"
 
 // ---- [SECTION] CCmdTarget
@@ -54,6 +54,7 @@ void CWnd::GetWindowRect(LPRECT lpRect) const { ::GetWindowRect(m_hWnd, lpRect);
 void CWnd::GetClientRect(LPRECT lpRect) const { ::GetClientRect(m_hWnd, lpRect); }
 void CWnd::ClientToScreen(LPPOINT lpPoint) const { ::ClientToScreen(m_hWnd, lpPoint); }
 void CWnd::ScreenToClient(LPPOINT lpPoint) const { ::ScreenToClient(m_hWnd, lpPoint); }
+BOOL CWnd::GetFocusRect(LPRECT lpRect) const { return ::GetFocusRect(m_hWnd, lpRect); }
 
 void CWnd::ClientToScreen(LPRECT lpRect) const
 {

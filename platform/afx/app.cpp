@@ -1,4 +1,4 @@
-#include "platform/afx_app.h"
+#include "platform/afx/app.h"
 
 #include <cassert>
 #include <filesystem>

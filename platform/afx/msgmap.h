@@ -16,7 +16,7 @@
 //
 // The array is built the first time it is asked for, so a bound may come from a global.
 
-#include "platform/afx_geometry.h"
+#include "platform/afx/geometry.h"
 #include "platform/win_types.h"
 
 #include <span>
@@ -142,6 +142,17 @@ constexpr MessageMapEntry OnRButtonDownEntry()
 {
     return {WM_RBUTTONDOWN, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {
                 (afx_detail::Self<F>(t)->*F)(static_cast<UINT>(w), CPoint(l));
+                return 0;
+            }};
+}
+
+// WM_CONTEXTMENU -> void F(HWND window, CPoint point): the window the request came from and the
+// point in screen coordinates, or (-1, -1) when it came from the keyboard.
+template <auto F>
+constexpr MessageMapEntry OnContextMenuEntry()
+{
+    return {WM_CONTEXTMENU, 0, 0, [](CCmdTarget* t, WPARAM w, LPARAM l) -> LRESULT {
+                (afx_detail::Self<F>(t)->*F)(reinterpret_cast<HWND>(w), CPoint(l));
                 return 0;
             }};
 }

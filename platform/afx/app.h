@@ -1,8 +1,8 @@
 #pragma once
 // The application object and the program's entry into the framework.
 
-#include "platform/afx_string.h"
-#include "platform/afx_wnd.h"
+#include "platform/afx/cstring.h"
+#include "platform/afx/wnd.h"
 
 #include <string>
 

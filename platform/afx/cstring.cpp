@@ -1,4 +1,4 @@
-#include "platform/afx_string.h"
+#include "platform/afx/cstring.h"
 
 #include "platform/resources.h"
 

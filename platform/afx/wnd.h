@@ -1,8 +1,8 @@
 #pragma once
 // CCmdTarget, CWnd and the device-context classes of the framework.
 
-#include "platform/afx_geometry.h"
-#include "platform/afx_msgmap.h"
+#include "platform/afx/geometry.h"
+#include "platform/afx/msgmap.h"
 #include "platform/menu.h"
 #include "platform/win_types.h"
 #include "platform/window.h"
@@ -52,6 +52,8 @@ public:
     void ClientToScreen(LPPOINT lpPoint) const;
     void ClientToScreen(LPRECT lpRect) const;
     void ScreenToClient(LPPOINT lpPoint) const;
+    // See ::GetFocusRect.
+    BOOL GetFocusRect(LPRECT lpRect) const;
     BOOL IsIconic() const;
 
     // Sets the large or small icon through WM_SETICON; returns the previous one.

@@ -1,6 +1,6 @@
-#include "platform/afx_common_dialogs.h"
+#include "platform/afx/common_dialogs.h"
 
-#include "platform/afx_app.h"
+#include "platform/afx/app.h"
 #include "platform/host.h"
 #include "platform/resources.h"
 
@@ -24,6 +24,24 @@ HWND OwnerFor(CWnd* parent)
     if (main && platform::IsWindow(main->m_hWnd))
         return main->m_hWnd;
     return nullptr;
+}
+
+// What every common dialog's DoModal does: a request for the host, owned by the explicit owner
+// or else by OwnerFor(parent), filled from the dialog's fields; if the person confirms, the
+// answer is taken back into them. IDCANCEL without a host or when the dialog is cancelled.
+template <class Request, class Fill, class Take>
+INT_PTR RunThroughHost(bool (platform::Host::*show)(Request&), HWND owner, CWnd* parent, Fill fill, Take take)
+{
+    platform::Host* host = platform::CurrentHost();
+    if (!host)
+        return IDCANCEL;
+    Request request;
+    request.owner = owner ? owner : OwnerFor(parent);
+    fill(request);
+    if (!(host->*show)(request))
+        return IDCANCEL;
+    take(request);
+    return IDOK;
 }
 
 void CopyBounded(char* buffer, std::size_t capacity, std::string_view text)
@@ -108,23 +126,21 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
 
 INT_PTR CFileDialog::DoModal()
 {
-    platform::Host* host = platform::CurrentHost();
-    if (!host)
-        return IDCANCEL;
-    platform::FileDialogRequest request;
-    request.owner = m_ofn.hwndOwner ? m_ofn.hwndOwner : OwnerFor(m_pParentWnd);
-    request.open = m_bOpenFileDialog;
-    request.defaultExtension = m_ofn.lpstrDefExt ? m_ofn.lpstrDefExt : "";
-    if (m_ofn.lpstrFile && m_ofn.nMaxFile > 0)
-        request.initialName.assign(m_ofn.lpstrFile, strnlen(m_ofn.lpstrFile, m_ofn.nMaxFile));
-    request.flags = m_ofn.Flags;
-    request.filters = ParseFilter(m_ofn.lpstrFilter ? m_ofn.lpstrFilter : "");
-    request.structSize = m_ofn.lStructSize;
-    if (!host->FileDialog(request))
-        return IDCANCEL;
-    m_strPathName = request.chosenPath;
-    CopyBounded(m_ofn.lpstrFile, m_ofn.nMaxFile, m_strPathName);
-    return IDOK;
+    return RunThroughHost(
+        &platform::Host::FileDialog, m_ofn.hwndOwner, m_pParentWnd,
+        [&](platform::FileDialogRequest& request) {
+            request.open = m_bOpenFileDialog;
+            request.defaultExtension = m_ofn.lpstrDefExt ? m_ofn.lpstrDefExt : "";
+            if (m_ofn.lpstrFile && m_ofn.nMaxFile > 0)
+                request.initialName.assign(m_ofn.lpstrFile, strnlen(m_ofn.lpstrFile, m_ofn.nMaxFile));
+            request.flags = m_ofn.Flags;
+            request.filters = ParseFilter(m_ofn.lpstrFilter ? m_ofn.lpstrFilter : "");
+            request.structSize = m_ofn.lStructSize;
+        },
+        [&](const platform::FileDialogRequest& request) {
+            m_strPathName = request.chosenPath;
+            CopyBounded(m_ofn.lpstrFile, m_ofn.nMaxFile, m_strPathName);
+        });
 }
 
 CString CFileDialog::GetPathName() const { return CString(m_strPathName); }
@@ -146,22 +162,20 @@ CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd)
 
 INT_PTR CColorDialog::DoModal()
 {
-    platform::Host* host = platform::CurrentHost();
-    if (!host)
-        return IDCANCEL;
-    platform::ColorDialogRequest request;
-    request.owner = m_cc.hwndOwner ? m_cc.hwndOwner : OwnerFor(m_pParentWnd);
-    request.initial = m_cc.rgbResult;
-    request.flags = m_cc.Flags;
-    if (m_cc.lpCustColors)
-        std::copy_n(m_cc.lpCustColors, request.customColors.size(), request.customColors.begin());
-    request.chosen = m_cc.rgbResult;
-    if (!host->ColorDialog(request))
-        return IDCANCEL;
-    m_cc.rgbResult = request.chosen;
-    if (m_cc.lpCustColors)
-        std::copy(request.customColors.begin(), request.customColors.end(), m_cc.lpCustColors);
-    return IDOK;
+    return RunThroughHost(
+        &platform::Host::ColorDialog, m_cc.hwndOwner, m_pParentWnd,
+        [&](platform::ColorDialogRequest& request) {
+            request.initial = m_cc.rgbResult;
+            request.flags = m_cc.Flags;
+            if (m_cc.lpCustColors)
+                std::copy_n(m_cc.lpCustColors, request.customColors.size(), request.customColors.begin());
+            request.chosen = m_cc.rgbResult;
+        },
+        [&](const platform::ColorDialogRequest& request) {
+            m_cc.rgbResult = request.chosen;
+            if (m_cc.lpCustColors)
+                std::copy(request.customColors.begin(), request.customColors.end(), m_cc.lpCustColors);
+        });
 }
 
 // ---- [SECTION] CFontDialog
@@ -181,35 +195,31 @@ CFontDialog::CFontDialog(LPLOGFONT lplfInitial, DWORD dwFlags, CDC* pdcPrinter,
 
 INT_PTR CFontDialog::DoModal()
 {
-    platform::Host* host = platform::CurrentHost();
-    if (!host)
-        return IDCANCEL;
-    const LOGFONT& lf = m_cf.lpLogFont ? *m_cf.lpLogFont : m_lf;
     const int dpi = ScreenLogPixelsY();
-
-    platform::FontDialogRequest request;
-    request.owner = m_cf.hwndOwner ? m_cf.hwndOwner : OwnerFor(m_pParentWnd);
-    request.faceName.assign(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
-    request.height = lf.lfHeight;
-    // The height's magnitude either way; INT_MIN has none that fits, so it is clamped.
-    const int magnitude = lf.lfHeight == INT_MIN ? INT_MAX : std::abs(lf.lfHeight);
-    request.pointSize = magnitude == 0 ? 0 : MulDiv(magnitude, 72, dpi);
-    request.weight = lf.lfWeight;
-    request.italic = lf.lfItalic != 0;
-    request.underline = lf.lfUnderline != 0;
-    request.strikeOut = lf.lfStrikeOut != 0;
-    request.color = m_cf.rgbColors;
-    request.flags = m_cf.Flags;
-    if (!host->FontDialog(request))
-        return IDCANCEL;
-
-    if (!request.chosenFace.empty())
-        CopyBounded(m_lf.lfFaceName, LF_FACESIZE, request.chosenFace);
-    if (request.chosenPointSize > 0) {
-        m_cf.iPointSize = request.chosenPointSize * 10;
-        m_lf.lfHeight = -MulDiv(request.chosenPointSize, dpi, 72);
-    }
-    return IDOK;
+    return RunThroughHost(
+        &platform::Host::FontDialog, m_cf.hwndOwner, m_pParentWnd,
+        [&](platform::FontDialogRequest& request) {
+            const LOGFONT& lf = m_cf.lpLogFont ? *m_cf.lpLogFont : m_lf;
+            request.faceName.assign(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+            request.height = lf.lfHeight;
+            // The height's magnitude either way; INT_MIN has none that fits, so it is clamped.
+            const int magnitude = lf.lfHeight == INT_MIN ? INT_MAX : std::abs(lf.lfHeight);
+            request.pointSize = magnitude == 0 ? 0 : MulDiv(magnitude, 72, dpi);
+            request.weight = lf.lfWeight;
+            request.italic = lf.lfItalic != 0;
+            request.underline = lf.lfUnderline != 0;
+            request.strikeOut = lf.lfStrikeOut != 0;
+            request.color = m_cf.rgbColors;
+            request.flags = m_cf.Flags;
+        },
+        [&](const platform::FontDialogRequest& request) {
+            if (!request.chosenFace.empty())
+                CopyBounded(m_lf.lfFaceName, LF_FACESIZE, request.chosenFace);
+            if (request.chosenPointSize > 0) {
+                m_cf.iPointSize = request.chosenPointSize * 10;
+                m_lf.lfHeight = -MulDiv(request.chosenPointSize, dpi, 72);
+            }
+        });
 }
 
 CString CFontDialog::GetFaceName() const
@@ -226,37 +236,40 @@ CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd
 
 INT_PTR CPrintDialog::DoModal()
 {
-    platform::Host* host = platform::CurrentHost();
-    if (!host)
-        return IDCANCEL;
-    platform::PrintDialogRequest request;
-    request.owner = m_pd.hwndOwner ? m_pd.hwndOwner : OwnerFor(m_pParentWnd);
-    request.flags = m_pd.Flags;
-    request.setupOnly = (m_pd.Flags & PD_PRINTSETUP) != 0;
-    request.fromPage = m_pd.nFromPage;
-    request.toPage = m_pd.nToPage;
-    request.minPage = m_pd.nMinPage;
-    request.maxPage = m_pd.nMaxPage;
-    request.copies = m_pd.nCopies;
-    if (!host->PrintDialog(request))
-        return IDCANCEL;
-    constexpr DWORD kRange = PD_SELECTION | PD_PAGENUMS | PD_CURRENTPAGE;
-    m_pd.Flags = (m_pd.Flags & ~kRange) | (request.chosenFlags & kRange);
-    m_pd.nFromPage = ToWord(request.fromPage);
-    m_pd.nToPage = ToWord(request.toPage);
-    m_pd.nCopies = ToWord(request.copies);
-    return IDOK;
+    return RunThroughHost(
+        &platform::Host::PrintDialog, m_pd.hwndOwner, m_pParentWnd,
+        [&](platform::PrintDialogRequest& request) {
+            request.flags = m_pd.Flags;
+            request.setupOnly = (m_pd.Flags & PD_PRINTSETUP) != 0;
+            request.fromPage = m_pd.nFromPage;
+            request.toPage = m_pd.nToPage;
+            request.minPage = m_pd.nMinPage;
+            request.maxPage = m_pd.nMaxPage;
+            request.copies = m_pd.nCopies;
+        },
+        [&](const platform::PrintDialogRequest& request) {
+            constexpr DWORD kRange = PD_SELECTION | PD_PAGENUMS | PD_CURRENTPAGE;
+            m_pd.Flags = (m_pd.Flags & ~kRange) | (request.chosenFlags & kRange);
+            m_pd.nFromPage = ToWord(request.fromPage);
+            m_pd.nToPage = ToWord(request.toPage);
+            m_pd.nCopies = ToWord(request.copies);
+        });
 }
 
 // ---- [SECTION] message boxes
-int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT /*nIDHelp*/)
+int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp)
+{
+    return AfxMessageBox(std::string_view(lpszText ? lpszText : ""), nType, nIDHelp);
+}
+
+int AfxMessageBox(std::string_view text, UINT nType, UINT /*nIDHelp*/)
 {
     platform::Host* host = platform::CurrentHost();
     if (!host)
         return 0;
     platform::MessageBoxRequest request;
     request.owner = OwnerFor(nullptr);
-    request.text = lpszText ? lpszText : "";
+    request.text = text;
     request.caption = AfxGetAppName();
     request.flags = nType;
     return host->MessageBox(request);
@@ -267,5 +280,5 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
     const std::optional<std::string> text = platform::FindString(static_cast<int>(nIDPrompt));
     if (!text)
         return 0;
-    return AfxMessageBox(text->c_str(), nType, nIDHelp);
+    return AfxMessageBox(std::string_view(*text), nType, nIDHelp);
 }

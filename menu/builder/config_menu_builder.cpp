@@ -1,11 +1,11 @@
 // Turns the loaded tree into platform menus and attaches it to the main window's menu bar.
 
 #include "menu/config_menu.h"
-#include "menu/branch_cast_p.h"
 #include "menu/item_ball.h"
 #include "menu/menu_node.h"
+#include "menu/tree_walk_p.h"
 
-#include "platform/afx_app.h"
+#include "platform/afx/app.h"
 #include "platform/bitmaps.h"
 #include "platform/menu.h"
 #include "platform/window_menu.h"
@@ -119,63 +119,52 @@ void CConfigMenu::PopulateMenu(MenuHandle hMenu)
 void CConfigMenu::BuildMenu(MenuHandle hMenu, const CMenuBranch& branch)
 {
     // Children go in from the last to the first, each at position 0, so they end up in file
-    // order above whatever the menu held. A child branch is filled before it is inserted, as a
-    // recursive walk would do it, but on an explicit stack: a file's nesting can be far deeper
-    // than the call stack.
-    struct Frame {
-        MenuHandle menu;
-        const CMenuBranch* branch;
-        std::size_t remaining; // children not yet inserted; the next one is at remaining - 1
-    };
-    std::vector<Frame> stack;
-    stack.push_back({hMenu, &branch, branch.m_children.size()});
-
-    while (!stack.empty()) {
-        if (stack.back().remaining == 0) {
-            const Frame done = stack.back();
-            stack.pop_back();
-            if (stack.empty())
+    // order above whatever the menu held. A child branch's popup is filled before it is
+    // inserted, as a recursive walk would do it; menus holds the popup of each branch walked
+    // into, innermost last.
+    using namespace ostrel::menu_detail;
+    std::vector<MenuHandle> menus{hMenu};
+    WalkTree(
+        branch, WalkOrder::LastToFirst,
+        [&](const CMenuNode* pChild, const CMenuBranch* pBranch, std::size_t) {
+            if (pChild == nullptr)
+                return WalkStep::Past;
+            const MenuHandle menu = menus.back();
+            switch (pChild->m_nType) {
+            case NODE_ITEM: {
+                const UINT command = static_cast<UINT>(FIRST_ITEM_COMMAND + pChild->m_nId);
+                // Names go in whole, by length: what follows a NUL is shown too.
+                InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, command, pChild->m_strName);
+                if (pChild->m_bChecked)
+                    CheckMenuItem(menu, command, MF_BYCOMMAND | MF_CHECKED);
+                if (const int ball = BallBitmapFor(pChild->m_strName); ball != 0)
+                    SetItemBitmap(menu, ball);
+                EnableMenuItem(menu, 0, MF_BYPOSITION | MF_ENABLED);
                 break;
-            // The parent's cursor still points at the branch this popup was built for.
-            const Frame& parent = stack.back();
-            const CMenuNode& owner = *parent.branch->m_children[parent.remaining];
-            if (!InsertMenuA(parent.menu, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(done.menu),
-                             owner.m_strName.c_str()))
-                DestroyMenu(done.menu);
-            continue;
-        }
-
-        Frame& frame = stack.back();
-        --frame.remaining;
-        const CMenuNode& child = *frame.branch->m_children[frame.remaining];
-        switch (child.m_nType) {
-        case NODE_ITEM: {
-            const UINT command = static_cast<UINT>(FIRST_ITEM_COMMAND + child.m_nId);
-            InsertMenuA(frame.menu, 0, MF_BYPOSITION | MF_STRING, command, child.m_strName.c_str());
-            if (child.m_bChecked)
-                CheckMenuItem(frame.menu, command, MF_BYCOMMAND | MF_CHECKED);
-            if (const int ball = BallBitmapFor(child.m_strName); ball != 0)
-                SetItemBitmap(frame.menu, ball);
-            EnableMenuItem(frame.menu, 0, MF_BYPOSITION | MF_ENABLED);
-            break;
-        }
-        case NODE_BRANCH: {
-            const auto* childBranch = ostrel::menu_detail::AsBranch(&child);
-            if (childBranch == nullptr)
+            }
+            case NODE_BRANCH:
+                if (pBranch == nullptr)
+                    break;
+                if (MenuHandle popup = CreatePopupMenu(); popup != nullptr) {
+                    menus.push_back(popup);
+                    return WalkStep::Into;
+                }
                 break;
-            MenuHandle popup = CreatePopupMenu();
-            if (popup == nullptr)
+            case NODE_SEPARATOR:
+                InsertMenuA(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
                 break;
-            stack.push_back({popup, childBranch, childBranch->m_children.size()}); // `frame` is stale now
-            break;
-        }
-        case NODE_SEPARATOR:
-            InsertMenuA(frame.menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
-            break;
-        default:
-            break;
-        }
-    }
+            default:
+                break;
+            }
+            return WalkStep::Past;
+        },
+        [&](const CMenuBranch& filled, std::size_t) {
+            const MenuHandle popup = menus.back();
+            menus.pop_back();
+            if (!InsertMenuA(menus.back(), 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                             filled.m_strName))
+                DestroyMenu(popup);
+        });
 }
 
 void CConfigMenu::SetItemBitmap(MenuHandle hMenu, int nBitmapId)

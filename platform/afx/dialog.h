@@ -1,7 +1,7 @@
 #pragma once
 // CDialog: a modal dialog made from a dialog template and run by the host.
 
-#include "platform/afx_wnd.h"
+#include "platform/afx/wnd.h"
 
 class CDialog : public CWnd {
 public:

@@ -5,11 +5,12 @@
 // hook flags are added: this platform has no hook procedures. The owner is the parent window,
 // or the application's main window when there is no parent.
 
-#include "platform/afx_string.h"
-#include "platform/afx_wnd.h"
+#include "platform/afx/cstring.h"
+#include "platform/afx/wnd.h"
 
 #include <array>
 #include <string>
+#include <string_view>
 
 // ---- [SECTION] open/save file
 struct OPENFILENAMEA {
@@ -185,5 +186,7 @@ private:
 // Shows `lpszText` exactly as given ("%s" is shown as typed) with the application's name as
 // caption; returns the button pressed (IDOK), or 0 when no host can show it.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The same with a text of known length, shown whole: a NUL byte in it ends nothing.
+int AfxMessageBox(std::string_view text, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The text is string resource `nIDPrompt`; 0 when there is no such string.
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = UINT(-1));

@@ -3,13 +3,13 @@
 // window and message-table classes, the application object, dialogs and common dialogs, on top
 // of the Win32-style menu and window functions.
 
-#include "platform/afx_app.h"
-#include "platform/afx_common_dialogs.h"
-#include "platform/afx_dialog.h"
-#include "platform/afx_geometry.h"
-#include "platform/afx_msgmap.h"
-#include "platform/afx_string.h"
-#include "platform/afx_wnd.h"
+#include "platform/afx/app.h"
+#include "platform/afx/common_dialogs.h"
+#include "platform/afx/dialog.h"
+#include "platform/afx/geometry.h"
+#include "platform/afx/msgmap.h"
+#include "platform/afx/cstring.h"
+#include "platform/afx/wnd.h"
 #include "platform/bitmaps.h"
 #include "platform/icons.h"
 #include "platform/images.h"

@@ -1,0 +1,91 @@
+# Writes the build's own link graph for cmake/check_layers.cmake: for each of the project's
+# targets, its folder, its sources, what it links and what it passes on to those that link it.
+#   include(cmake/layer_graph.cmake)   # last in the top-level CMakeLists.txt
+#   ostrel_write_layer_graph(<file>)
+# A library outside the project is written as lib:<name> for the few whose headers the check
+# knows by name (lib:gtest, lib:benchmark); any other is left out.
+
+function(ostrel_layer_targets dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    ostrel_layer_targets("${subdir}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The project's name for one entry of a target's link list, or empty when the check has no use
+# for it. Libraries linked only (a static library's private ones) give their headers to nobody.
+function(ostrel_layer_link item ours out)
+  set(name "")
+  if(item MATCHES "^\\$<")
+    # passed on for linking alone ($<LINK_ONLY:...>), or a condition the check cannot judge
+  else()
+    # Imported targets found in a folder are not seen from here: they are known by name.
+    if(TARGET "${item}")
+      get_target_property(aliased "${item}" ALIASED_TARGET)
+      if(aliased)
+        set(item "${aliased}")
+      endif()
+    endif()
+    if(item IN_LIST ours)
+      set(name "${item}")
+    elseif(item MATCHES "^(GTest::)?(gtest|gmock)")
+      set(name lib:gtest)
+    elseif(item MATCHES "^benchmark::")
+      set(name lib:benchmark)
+    endif()
+  endif()
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+function(ostrel_write_layer_graph file)
+  ostrel_layer_targets("${PROJECT_SOURCE_DIR}" all)
+  # The project's targets: those made from sources in the source tree.
+  set(ours)
+  foreach(target IN LISTS all)
+    get_target_property(type ${target} TYPE)
+    get_target_property(dir ${target} SOURCE_DIR)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${dir}" NORMALIZE inside)
+    if(inside AND NOT type STREQUAL "UTILITY")
+      list(APPEND ours ${target})
+    endif()
+  endforeach()
+
+  set(text "# Written by cmake/layer_graph.cmake when the build was configured; read by cmake/check_layers.cmake.\n")
+  string(APPEND text "set(layer_targets \"${ours}\")\n")
+  foreach(target IN LISTS ours)
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${dir}")
+    get_target_property(sources ${target} SOURCES)
+    set(files)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE)
+      cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${source}" NORMALIZE inside)
+      cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${source}" NORMALIZE generated)
+      if(inside AND NOT generated)
+        file(RELATIVE_PATH source "${PROJECT_SOURCE_DIR}" "${source}")
+        list(APPEND files "${source}")
+      endif()
+    endforeach()
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(items ${target} ${property})
+      set(${property})
+      foreach(item IN LISTS items)
+        ostrel_layer_link("${item}" "${ours}" name)
+        if(name)
+          list(APPEND ${property} ${name})
+        endif()
+      endforeach()
+    endforeach()
+    string(APPEND text "set(layer_${target}_folder \"${folder}\")\n"
+                       "set(layer_${target}_sources \"${files}\")\n"
+                       "set(layer_${target}_links \"${LINK_LIBRARIES}\")\n"
+                       "set(layer_${target}_passes_on \"${INTERFACE_LINK_LIBRARIES}\")\n")
+  endforeach()
+  file(WRITE "${file}" "${text}")
+endfunction()
