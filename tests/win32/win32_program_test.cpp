@@ -215,7 +215,7 @@ TEST_F(Win32Program, ContextMenuKeysOpenTheRightClickPopupAtTheFocusedControl)
                            focus = real::WindowRect(real::Focus());
                            const std::vector<real::Handle> menus = real::OpenMenus();
                            if (menus.size() == 1) {
-                               popup = RealMenuDump(menus[0]);
+                               popup = OpenedMenuDump(Main(), menus[0]);
                                first = real::MenuItemRect(0, menus[0], 0);
                            }
                        }},
