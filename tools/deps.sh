@@ -10,8 +10,8 @@ x_display=(xvfb xauth xdotool)
 # The cross compiler (its posix flavour, cmake/toolchain-mingw64.cmake says why), GoogleTest's
 # sources to build for Windows, Wine with the fonts its dialogs name (Liberation Serif stands
 # for Times New Roman in the tests), an X server and keys for the tests, and the X libraries
-# Wine's display driver takes when they are there.
-win_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest
+# Wine's display driver takes when they are there; NSIS for the installer.
+win_packages=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest nsis
               wine wine64 fonts-wine fonts-liberation "${x_display[@]}"
               libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1)
 packages=(g++ cmake ninja-build pkg-config

@@ -9,8 +9,9 @@ res/ostrel.ico, res/about.ico (32 x 32, 4 bits, with an AND mask); beside each t
 drawn for twice the pixels (ball_green_2x.bmp, 24 x 24; ostrel_2x.ico, 64 x 64; ...), for
 screens of two device pixels a point. The desktop icon is drawn at each size of the hicolor
 theme, in full colour: packaging/icons/ostrel-demo-16.png ... -256.png. Every picture is drawn
-at its own size, none is scaled from another. The output is the same on every run, so the
-committed files change only when this script does. --preview also writes each picture enlarged
+at its own size, none is scaled from another. The same sizes make res/ostrel-demo.ico, the icon
+the Windows program carries for Explorer and the taskbar. The output is the same on every run,
+so the committed files change only when this script does. --preview also writes each picture enlarged
 as PNG, for a person to look at.
 
 Standard library only.
@@ -322,8 +323,31 @@ def ico_file(palette, rows, mask):
     return directory + entry + image
 
 
+def windows_icon_file(sizes):
+    """The program's icon as Windows shows it in Explorer and the taskbar: one image per size,
+    32-bit with alpha; 256 px as PNG, as Windows stores that size, the others as DIBs with an
+    AND mask, which every reader of icons takes."""
+    images = []
+    for size in sizes:
+        rows = rgba(draw_menu_icon(size))
+        if size >= 256:
+            images.append((size, png_file(rows)))
+            continue
+        xor = b"".join(bytes((b, g, r, a)) for row in reversed(rows) for r, g, b, a in row)
+        andmask = pack_mask([[1 if a == 0 else 0 for _, _, _, a in row] for row in rows])
+        header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(andmask), 0, 0, 0, 0)
+        images.append((size, header + xor + andmask))
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, data in images:
+        # a width or height of 256 is written as 0
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return out + b"".join(data for _, data in images)
+
+
 def png_file(rgba_rows):
-    """A plain RGBA PNG, for previews only."""
+    """A plain RGBA PNG."""
     height, width = len(rgba_rows), len(rgba_rows[0])
     raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in rgba_rows)
 
@@ -382,6 +406,9 @@ def main(argv):
             stem = os.path.splitext(filename)[0]
             with open(os.path.join(args.preview, stem + ".png"), "wb") as f:
                 f.write(png_file(preview(palette, rows, mask, scale)))
+
+    with open(os.path.join(args.out, "ostrel-demo.ico"), "wb") as f:
+        f.write(windows_icon_file(DESKTOP_SIZES))
 
     os.makedirs(args.icons, exist_ok=True)
     for size in DESKTOP_SIZES:

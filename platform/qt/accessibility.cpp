@@ -203,15 +203,34 @@ private:
     }
 };
 
-// A popup the window opened itself: Qt gives it the application for a parent, which lists no
-// popups; it goes under the window instead.
-class WindowMenuAccessible final : public QAccessibleWidget {
+bool OpenedByItsWindow(const QObject* object)
+{
+    auto* menu = dynamic_cast<const ModelMenu*>(object);
+    return menu && dynamic_cast<const DialogWindow*>(menu->parentWidget());
+}
+
+// Every model menu. Qt's own says a popup never has the focus, as the focus widget stays in the
+// window; but the keys go to the menu while it has no entry highlighted, and a screen reader
+// told of a focus its object denies may drop the news. A popup the window opened itself (the
+// system menu, a menu at the mouse) Qt gives the application for a parent, which lists no
+// popups: it goes under the window instead; the others under the entry that opens them.
+class ModelMenuAccessible final : public QAccessibleWidget {
 public:
-    explicit WindowMenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
+    explicit ModelMenuAccessible(QMenu* menu) : QAccessibleWidget(menu, QAccessible::PopupMenu) {}
 
     QAccessibleInterface* parent() const override
     {
-        return QAccessible::queryAccessibleInterface(widget()->parentWidget());
+        if (OpenedByItsWindow(widget()))
+            return QAccessible::queryAccessibleInterface(widget()->parentWidget());
+        if (QAction* entry = Menu()->menuAction(); OwnerOf(entry))
+            return QAccessible::queryAccessibleInterface(entry);
+        return QAccessibleWidget::parent();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = Menu()->isVisible() && !Menu()->activeAction();
+        return state;
     }
     int childCount() const override { return static_cast<int>(widget()->actions().size()); }
     QAccessibleInterface* child(int index) const override
@@ -226,21 +245,17 @@ public:
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        auto* menu = static_cast<QMenu*>(widget());
-        return QAccessible::queryAccessibleInterface(menu->actionAt(menu->mapFromGlobal(QPoint(x, y))));
+        return QAccessible::queryAccessibleInterface(Menu()->actionAt(Menu()->mapFromGlobal(QPoint(x, y))));
     }
-};
 
-bool OpenedByItsWindow(QObject* object)
-{
-    auto* menu = dynamic_cast<ModelMenu*>(object);
-    return menu && dynamic_cast<DialogWindow*>(menu->parentWidget());
-}
+private:
+    QMenu* Menu() const { return static_cast<QMenu*>(widget()); }
+};
 
 QAccessibleInterface* MenuEntryFactory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("QMenu"))
-        return OpenedByItsWindow(object) ? new WindowMenuAccessible(static_cast<QMenu*>(object)) : nullptr;
+        return dynamic_cast<ModelMenu*>(object) ? new ModelMenuAccessible(static_cast<QMenu*>(object)) : nullptr;
     if (className == QLatin1String("QDialog")) {
         auto* window = dynamic_cast<DialogWindow*>(object);
         return window ? new WindowAccessible(window) : nullptr;
@@ -279,6 +294,15 @@ private:
     {
         // A screen reader names a popup only when the focus is on the popup itself, and says
         // nothing of Qt's PopupMenuStart; the focus goes on to an entry when one is highlighted.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Told by a Focus event, Qt's bridge tells the menu's loss of the focus as the entry
+        // takes it, and Orca 48 drops the older news of the same object: it said the entry
+        // alone. A change of the focused state goes out as the state alone.
+        QAccessible::State focusedChanged;
+        focusedChanged.focused = true;
+        QAccessibleStateChangeEvent news(menu, focusedChanged);
+        QAccessible::updateAccessibility(&news);
+#else
         QAccessibleEvent focus(menu, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
         // Orca drops a focus event when a newer one from another object has come in, and Qt
@@ -293,6 +317,7 @@ private:
                     workarounds::SendFocusLeft(QAccessible::queryAccessibleInterface(menu));
             },
             Qt::QueuedConnection);
+#endif
     }
 
     static void AnnounceEntryOf(QMenu* submenu)

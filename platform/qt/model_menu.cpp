@@ -332,6 +332,10 @@ bool ModelMenu::event(QEvent* event)
             QToolTip::hideText();
         return true;
     }
+    // Moved where it belongs each time it opens, it is resized as it shows: its entries stand as
+    // they did.
+    if (workarounds::IsResizeToLaidOutSize(event, m_laidOutAt))
+        return QWidget::event(event);
     return QMenu::event(event);
 }
 
@@ -353,41 +357,31 @@ void ModelMenu::hideEvent(QHideEvent* event)
 
 void ModelMenu::PlaceBesideParent()
 {
-    // Only a submenu its parent entry opened. Qt puts every submenu on the side the text reads
-    // first where it fits; Windows keeps to the side the chain went.
+    // Only a submenu its parent entry opened. Qt puts it level with that entry, moved up to fit,
+    // but on the side the text reads first wherever it fits there: Windows keeps to the side the
+    // chain went, and Qt has no way to be told it: only the side is chosen here.
     auto* parent = dynamic_cast<ModelMenu*>(parentWidget());
     if (!parent || !parent->isVisible() || parent->activeAction() != menuAction())
         return;
     const QRect screen = AvailableGeometry(parent);
-    if (screen.isEmpty())
-        return;
     const QRect beside = parent->geometry();
-    const QRect entry = parent->actionGeometry(menuAction()).translated(beside.topLeft());
-    const QSize extent = size();
     // The style's overlap (negative: the frames overlap) as Qt uses it.
     const int overlap = style()->pixelMetric(QStyle::PM_SubMenuOverlap, nullptr, this);
     const int right = beside.right() + 1 + overlap;
-    const int left = beside.left() - extent.width() - overlap;
-    const bool fitsRight = right + extent.width() <= screen.right() + 1;
+    const int left = beside.left() - width() - overlap;
+    const bool fitsRight = right + width() <= screen.right() + 1;
     const bool fitsLeft = left >= screen.left();
 
-    // On the side its parent went to, as Windows keeps the direction through a chain; the
-    // other side when there is no room; with no room on either, the side with more of it.
+    // On the side its parent went to; the other side when there is no room; with no room on
+    // either, the side with more of it.
     bool goLeft = parent->m_opensLeft ? fitsLeft || !fitsRight : !fitsRight && fitsLeft;
     if (!fitsLeft && !fitsRight)
         goLeft = beside.left() - screen.left() > screen.right() - beside.right();
-    const int x = std::clamp(goLeft ? left : right, screen.left(),
-                             std::max(screen.left(), screen.right() + 1 - extent.width()));
-
-    // The first entry level with the parent's entry; moved up as far as it must to fit.
-    const QList<QAction*> entries = actions();
-    const int firstTop = entries.isEmpty() ? 0 : actionGeometry(entries.front()).top();
-    int y = entry.top() - firstTop;
-    y = std::min(y, screen.bottom() + 1 - extent.height());
-    y = std::max(y, screen.top());
-
     m_opensLeft = goLeft;
-    move(x, y);
+    const int x = std::clamp(goLeft ? left : right, screen.left(),
+                             std::max(screen.left(), screen.right() + 1 - width()));
+    // One cut to the screen's height stands down to the screen's bottom; Qt leaves a pixel there.
+    move(x, height() < QMenu::sizeHint().height() ? screen.bottom() + 1 - height() : y());
 }
 
 void ModelMenu::wheelEvent(QWheelEvent* event)

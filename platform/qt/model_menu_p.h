@@ -56,7 +56,7 @@ protected:
 private:
     void AddEntry(int position);
     // For a submenu its parent's entry opened: beside the parent, on the side the parent itself
-    // went to unless there is no room there, and moved up to fit.
+    // went to unless there is no room there, as high as Qt put it.
     void PlaceBesideParent();
 
     MenuHandle m_menu;
@@ -67,6 +67,7 @@ private:
     // Where it stands while it opens (or is open) beside its title, shorter than its entries.
     std::optional<QRect> m_heldBesideTitle;
     int m_wheelDelta = 0; // wheel movement not yet turned into whole entries
+    QSize m_laidOutAt;    // the size QMenu last laid the entries out at
 };
 
 // Gives the entry its text, shortened with an ellipsis where it would make the entry wider

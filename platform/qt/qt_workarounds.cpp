@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QRect>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTreeView>
 #include <QWidget>
@@ -64,16 +65,17 @@ void HideFontEffects(QFontDialog& dialog)
 }
 
 // [workaround: focus left signal]
-// Qt's AT-SPI bridge forwards no change of the focused state but the pair it sends itself as the
-// focus moves, so a QAccessibleStateChangeEvent would reach no screen reader. This sends the
+// Qt 6.4's AT-SPI bridge forwards no change of the focused state but the pair it sends itself as
+// the focus moves, so a QAccessibleStateChangeEvent reaches no screen reader there. This sends the
 // signal it leaves out on the bridge's own connection (Qt names it "a11y"), for the object's path
 // there, so that it comes from the same application.
-// Checked on Qt 6.4.2 and 6.8.2: both bridges send the same pair and this signal goes out alike,
-// so there is no guard. With Debian 12's Orca (43) it is what names the menu: Alt+M gives "Menu
-// popup menu." "Load..." with it, "Load..." alone without. Debian 13's Orca (48) drops it, as it
-// drops Qt's own focus events for the popup, as "multiple instances in short time": "expanded"
-// "Load..." either way.
+// Checked on Qt 6.4.2 and 6.8.2. With Debian 12's Orca (43) it is what names the menu: Alt+M gives
+// "Menu expanded." "Menu popup menu." "Load..." with it, "Load..." alone without. Qt 6.8.2's bridge
+// forwards the state change, which accessibility.cpp sends instead (Debian 13's Orca, 48, drops
+// this signal and the bridge's own focus news for the popup alike), so this is left out there:
+// Alt+Space gives "System popup menu." "Move." where it gave "Move." alone.
 // Without it: no offscreen test can show it; the words above are what Orca said.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 void SendFocusLeft(QAccessibleInterface* iface)
 {
     QDBusConnection bus(QStringLiteral("a11y"));
@@ -90,6 +92,7 @@ void SendFocusLeft(QAccessibleInterface* iface)
            << QVariant::fromValue(application);
     bus.send(signal);
 }
+#endif
 
 // [workaround: a cut popup scrolls]
 // QMenu sets itself up to scroll (its arrows, Home/End and the wheel moving the entries) only
@@ -148,6 +151,28 @@ int MessageBoxLineWidth(const QRect& available)
     constexpr int kWrapMost = 500;
     constexpr int kBesideTheText = 100;   // the icon, the spacing and the margins, with room
     return std::max(kWrapMost / 10, std::min(available.width() / kWrapShare, kWrapMost) - kBesideTheText);
+}
+
+// [workaround: a reopened popup is not laid out again]
+// QMenu lays all its entries out again at every resize event. Qt sends a hidden window a resize
+// as it shows whenever its place was set while it was hidden, even at the same size, and QMenu
+// sets the place at every opening; so a popup that Qt places one way and the host moves another
+// (a cut bar popup into its title's column, a submenu to the side its chain goes) was laid out
+// afresh at every opening, 27 ms for 10,000 entries. The entries' layout depends on their texts,
+// the style, the font and the screen, each of which marks it stale itself, not on the menu's
+// size: a resize to the size of the last layout is left to QWidget.
+// Checked on Qt 6.4.2 and 6.8.2: alike.
+// Without it: bench_popup_wait's reopening of the 10,000-entry popup takes 29 ms on Qt 6.4.2 and
+// 30 ms on 6.8.2 instead of 3 and 4 (the offscreen tests cannot tell: the entries stand alike).
+bool IsResizeToLaidOutSize(const QEvent* event, QSize& laidOutAt)
+{
+    if (event->type() != QEvent::Resize)
+        return false;
+    const QSize size = static_cast<const QResizeEvent*>(event)->size();
+    if (size == laidOutAt)
+        return true;
+    laidOutAt = size;
+    return false;
 }
 
 } // namespace platform::qt::workarounds

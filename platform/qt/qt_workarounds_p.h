@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAccessibleInterface;
+class QEvent;
 class QFileDialog;
 class QFontDialog;
 class QRect;
@@ -28,8 +29,10 @@ QTreeView* FileDialogListing(QFileDialog& dialog);
 // Hides strike-out and underline, which Qt's font dialog always offers.
 void HideFontEffects(QFontDialog& dialog);
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Tells the screen readers that the object has let the focus go.
 void SendFocusLeft(QAccessibleInterface* iface);
+#endif
 
 // The size hint a menu reports while Qt places it, when it is to stand cut shorter than its
 // entries need: `hint` made taller than the menu's screen.
@@ -44,5 +47,10 @@ void ScrollByEntries(QWheelEvent* event, qint64 entries, const std::function<voi
 // The widest line of text a QMessageBox on a screen of that available area shows as it is,
 // without wrapping it again.
 int MessageBoxLineWidth(const QRect& available);
+
+// True for a resize of a menu to `laidOutAt`, the size it last laid its entries out at, which
+// QMenu's own handler would lay them all out again for; it records the size of any other resize.
+// The menu hands the first kind to QWidget's handler, past QMenu's.
+bool IsResizeToLaidOutSize(const QEvent* event, QSize& laidOutAt);
 
 } // namespace platform::qt::workarounds

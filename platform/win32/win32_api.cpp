@@ -376,6 +376,19 @@ int ScreenCaps(int index)
     return value;
 }
 
+int WindowDpi(Window window)
+{
+    // Looked up, not imported: Windows 7 to 8.1 have no GetDpiForWindow, and an import they
+    // cannot resolve would keep the program from starting there at all.
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow && window != Window::None)
+        if (const UINT dpi = getDpiForWindow(Real(window)); dpi != 0)
+            return static_cast<int>(dpi);
+    return ScreenCaps(LOGPIXELSY);
+}
+
 Window CreateWakeWindow(void (*onWake)(void* context), void* context)
 {
     static const ATOM registered = [] {

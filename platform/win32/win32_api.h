@@ -102,6 +102,9 @@ std::intptr_t DefaultProcessing(Window window, unsigned message, std::uintptr_t 
 int SystemMetric(int index);
 // GetDeviceCaps of the screen.
 int ScreenCaps(int index);
+// The dots per inch the window is drawn at: its monitor's from Windows 10 1607 on, as the
+// manifest asks, the screen's before.
+int WindowDpi(Window window);
 
 // A hidden window that calls onWake(context), from whichever message loop runs, once after
 // each Wake. None when it cannot be made.

@@ -24,6 +24,7 @@ namespace {
 // Messages this file reads that the shared vocabulary does not name.
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_MENUCOMMAND = 0x0126;
+constexpr UINT WM_DPICHANGED = 0x02E0;
 // Default processing of a system command asked for outside its WM_SYSCOMMAND.
 constexpr UINT kSystemCommandLater = 0x8000 + 0x10; // WM_APP + 0x10
 
@@ -77,6 +78,9 @@ struct Win32Host::Impl {
     void TakeBackSystemMenu(Run& run);
     void ShowIcons(const Run& run);
     void ShowIconControls(const Run& run);
+    // The pictures for the window's scale, after the dialog manager has scaled its frame,
+    // controls and fonts: moved to a monitor of another scale, or that monitor's scale changed.
+    void Rescale(Run& run, int dpi);
     static void DeliverPosted(void* impl);
 };
 
@@ -183,7 +187,8 @@ void Win32Host::Impl::ShowIcons(const Run& run)
 {
     for (WPARAM which : {ICON_BIG, ICON_SMALL})
         api::Send(run.real, WM_SETICON, which,
-                  static_cast<std::intptr_t>(pictures.Icon(WindowIcon(run.window, which))));
+                  static_cast<std::intptr_t>(pictures.Icon(WindowIcon(run.window, which),
+                                                           which == ICON_SMALL ? IconSize::Small : IconSize::Large)));
 }
 
 void Win32Host::Impl::ShowIconControls(const Run& run)
@@ -203,6 +208,14 @@ void Win32Host::Impl::ShowIconControls(const Run& run)
     }
 }
 
+void Win32Host::Impl::Rescale(Run& run, int dpi)
+{
+    pictures.SetDotsPerInch(dpi);
+    ShowIconControls(run);
+    ShowMenuBar(run, false);
+    ShowIcons(run);
+}
+
 void Win32Host::Impl::DeliverPosted(void* impl)
 {
     static_cast<Impl*>(impl)->wakePending = false;
@@ -214,6 +227,7 @@ void Win32Host::Impl::DeliverPosted(void* impl)
 api::Reply Win32Host::Impl::Run::Initialise(api::Window dialog)
 {
     real = dialog;
+    impl->pictures.SetDotsPerInch(api::WindowDpi(dialog));
     impl->ShowIconControls(*this);
     impl->ShowMenuBar(*this, true);
     impl->ShowIcons(*this);
@@ -271,6 +285,10 @@ api::Reply Win32Host::Impl::Run::OnMessage(api::Window dialog, unsigned message,
             impl->OpenPopup(*this, popup);
         return {};
     }
+    case WM_DPICHANGED:
+        // The dialog manager scales the window itself (per-monitor awareness, version 2).
+        impl->Rescale(*this, LOWORD(static_cast<std::uintptr_t>(wParam)));
+        return {};
     case kSystemCommandLater:
         api::DefaultProcessing(dialog, WM_SYSCOMMAND, wParam, 0);
         return {true, 0};
@@ -367,6 +385,7 @@ std::optional<UINT> Win32Host::TrackPopup(MenuHandle popup, UINT flags, POINT sc
     const api::Window realOwner = m_impl->OwnerFor(owner);
     if (!IsMenu(popup) || realOwner == api::Window::None)
         return std::nullopt;
+    m_impl->pictures.SetDotsPerInch(api::WindowDpi(realOwner));
     MenuMirror mirror;
     const api::Menu real = mirror.Build(popup, MenuMirror::Kind::Popup, MenuTextLimit(realOwner), m_impl->pictures);
     if (real == api::Menu::None)

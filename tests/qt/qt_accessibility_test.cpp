@@ -1,9 +1,10 @@
 // What a screen reader learns of the menus the host shows: entry names without the mnemonic
 // mark, the shortcut apart, which entry has the focus, that an entry opening a submenu says so
 // in its state (Qt's own entries do not), each menu's name as it opens, and that every open menu
-// stands in the tree, listed by its parent. The focus news a menu sends as it opens and on the
-// way back from a submenu need a live accessibility bridge, which the offscreen platform lacks:
-// they are checked with a screen reader under Xvfb.
+// stands in the tree, listed by its parent, and has the focus while none of its entries does.
+// The focus news a menu sends as it opens and on the way back from a submenu need a live
+// accessibility bridge, which the offscreen platform lacks: they are checked with a screen reader
+// under Xvfb.
 
 #include "qt_test_support.h"
 
@@ -185,7 +186,16 @@ TEST_F(AccessibilityTest, AMenuIsNamedAsItOpensAndTheEntryTheKeysHighlightedHasT
             EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(c.menuName));
             for (int i = 0; i < iface->childCount(); ++i)
                 EXPECT_EQ(bool(iface->child(i)->state().focused), i == c.focusedEntry) << "entry " << i;
+            // The keys go to the menu itself until an entry is highlighted, and so does the focus
+            // a screen reader is told of.
+            EXPECT_EQ(bool(iface->state().focused), c.focusedEntry == -1);
+            if (c.focusedEntry == -1) {
+                QTest::keyClick(menu, Qt::Key_Down);
+                EXPECT_FALSE(iface->state().focused);
+                EXPECT_TRUE(iface->child(0)->state().focused);
+            }
             qt_test::CloseMenus();
+            EXPECT_FALSE(iface->state().focused) << "closed";
             window.End(IDOK);
         };
         EXPECT_EQ(window.Run(), IDOK);

@@ -304,6 +304,16 @@ Handle WindowIcon(Handle window, int which)
 
 Handle StaticIcon(Handle control) { return static_cast<Handle>(SendMessageA(Window(control), STM_GETICON, 0, 0)); }
 
+void BitmapSize(Handle bitmap, int* width, int* height)
+{
+    BITMAP picture{};
+    *width = *height = 0;
+    if (GetObjectA(reinterpret_cast<HBITMAP>(bitmap), sizeof picture, &picture)) {
+        *width = picture.bmWidth;
+        *height = picture.bmHeight;
+    }
+}
+
 void IconSize(Handle icon, int* width, int* height)
 {
     ICONINFO info{};

@@ -100,6 +100,8 @@ Handle WindowIcon(Handle window, int which);
 Handle StaticIcon(Handle control);
 // Width and height of an icon's colour picture.
 void IconSize(Handle icon, int* width, int* height);
+// Width and height of a bitmap.
+void BitmapSize(Handle bitmap, int* width, int* height);
 // The icon's colour picture, 0xAARRGGBB, top row first; empty when it has none.
 std::vector<std::uint32_t> IconPixels(Handle icon);
 // The system's icon that a message box of the MB_ICON* flag shows (LoadIcon of IDI_...).
