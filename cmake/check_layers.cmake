@@ -26,11 +26,14 @@ include("${LAYER_GRAPH}")
 # ---- [SECTION] what linking cannot say
 # Qt's headers: the Qt host, the program's entry point, the preview, the tests and benchmarks
 # that show windows. Windows' headers: the Win32 host's one file of real calls, the loader's
-# system calls, and the tests' own real calls; our layer declares Win32-style names of its own,
-# so no file may see both, and the file of real calls includes nothing of ours.
+# system calls, the tests' own real calls and the Windows benchmarks' timing and minimal
+# programs; our layer declares Win32-style names of its own, so no file may see both, and the
+# files of real calls include nothing of ours but common/'s plain C++ (the texts as the program
+# shows them).
 set(qt_files "^(platform/qt/[^/]+|app/main\\.cpp|tools/preview/[^/]+|tests/(qt|preview)/[^/]+|tests/[^/]+/[^/]+_qt_test\\.cpp|bench/[^/]+)$")
-set(windows_files "^(platform/win32/win32_api\\.(h|cpp)|menu/file_source\\.cpp|tests/win32/(real_windows\\.(h|cpp)|install_printer\\.cpp))$")
-set(windows_only_files "^(platform/win32/win32_api\\.(h|cpp)|tests/win32/(real_windows\\.(h|cpp)|install_printer\\.cpp))$")
+set(windows_bench "bench/win32/(timing\\.(h|cpp)|minimal\\.cpp|launch\\.cpp)")
+set(windows_files "^(platform/win32/win32_api\\.(h|cpp)|menu/file_source\\.cpp|tests/win32/(real_windows\\.(h|cpp)|install_printer\\.cpp)|${windows_bench})$")
+set(windows_only_files "^(platform/win32/win32_api\\.(h|cpp)|tests/win32/(real_windows\\.(h|cpp)|install_printer\\.cpp)|${windows_bench})$")
 # A private header (_p.h) belongs to its folder and those below it; the tests, benchmarks and
 # the fuzzer may look inside, and ostrel-check explains files by the format's own definition
 # and walks trees by the component's one walk.
@@ -212,7 +215,8 @@ foreach(file IN LISTS files)
       endif()
       # The files of real Windows calls see nothing of ours, and only their own folder sees them.
       listed("${forbidden}" "${file}" "${target}" banned)
-      if(banned OR (file MATCHES "${windows_only_files}" AND NOT target MATCHES "${windows_only_files}")
+      if(banned OR (file MATCHES "${windows_only_files}" AND NOT target MATCHES "${windows_only_files}"
+                    AND NOT target MATCHES "^common/")
          OR (target MATCHES "${windows_only_files}" AND NOT folder STREQUAL target_folder))
         set(ok FALSE)
       endif()

@@ -8,6 +8,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <string>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,18 +53,36 @@ LoadFailure WhyNotOpened(DWORD nError)
     }
 }
 
+// The path as UTF-16 when it is valid UTF-8 (what the open-file dialog returns), so that any name
+// the file system holds can be reached; empty otherwise, for the code page's functions.
+std::wstring WideIfUtf8(const std::string& strPath)
+{
+    const int nLength = static_cast<int>(strPath.size());
+    const int nCount = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, strPath.data(), nLength, nullptr, 0);
+    if (nCount <= 0)
+        return {};
+    std::wstring strWide(static_cast<std::size_t>(nCount), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, strPath.data(), nLength, strWide.data(), nCount);
+    return strWide;
+}
+
 } // namespace
 
 void FileSource::Open(const std::string& strPath)
 {
+    const std::wstring strWide = WideIfUtf8(strPath);
+    const bool bWide = !strWide.empty();
     // A folder cannot be opened without backup semantics, which would hide why.
-    const DWORD nAttributes = ::GetFileAttributesA(strPath.c_str());
+    const DWORD nAttributes = bWide ? ::GetFileAttributesW(strWide.c_str()) : ::GetFileAttributesA(strPath.c_str());
     if (nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         m_failure = LoadFailure::Folder;
         return;
     }
-    HANDLE hFile = ::CreateFileA(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const DWORD nShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE hFile = bWide ? ::CreateFileW(strWide.c_str(), GENERIC_READ, nShare, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+                         : ::CreateFileA(strPath.c_str(), GENERIC_READ, nShare, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) {
         m_failure = WhyNotOpened(::GetLastError());
         return;

@@ -3,12 +3,16 @@
 
 #include "platform/win32/win32_api.h"
 
+#include "common/program_text.h"
+#include "common/text_fit.h"
+
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <commdlg.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace platform::win32::api {
 
@@ -24,6 +28,58 @@ template <typename Ours, typename Theirs>
 Ours Wrap(Theirs handle) { return static_cast<Ours>(reinterpret_cast<std::uintptr_t>(handle)); }
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+// mingw's wchar_t is UTF-16, as char16_t.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+// The system's font for menus or for message boxes, chosen into a DC of its own that measures
+// texts in it.
+class FontMeasure {
+public:
+    enum class Of { Menus, MessageBoxes };
+    explicit FontMeasure(Of of)
+    {
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            return;
+        m_font = CreateFontIndirectW(of == Of::Menus ? &metrics.lfMenuFont : &metrics.lfMessageFont);
+        m_dc = CreateCompatibleDC(nullptr);
+        if (!m_font || !m_dc)
+            return;
+        m_previous = SelectObject(m_dc, m_font);
+        GetTextMetricsW(m_dc, &m_metrics);
+        m_ready = true;
+    }
+    ~FontMeasure()
+    {
+        if (m_dc && m_previous)
+            SelectObject(m_dc, m_previous);
+        if (m_dc)
+            DeleteDC(m_dc);
+        if (m_font)
+            DeleteObject(m_font);
+    }
+    FontMeasure(const FontMeasure&) = delete;
+    FontMeasure& operator=(const FontMeasure&) = delete;
+
+    bool Ready() const { return m_ready; }
+    const TEXTMETRICW& Metrics() const { return m_metrics; }
+    int Width(std::u16string_view text) const
+    {
+        SIZE size{};
+        GetTextExtentPoint32W(m_dc, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &size);
+        return size.cx;
+    }
+
+private:
+    HFONT m_font = nullptr;
+    HDC m_dc = nullptr;
+    HGDIOBJ m_previous = nullptr;
+    TEXTMETRICW m_metrics{};
+    bool m_ready = false;
+};
 
 // ---- [SECTION] blended menu bitmaps
 // Menus draw the bitmaps of check marks and entries by copying them, key square and all; an
@@ -101,11 +157,11 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARA
     auto* sink = reinterpret_cast<DialogSink*>(GetWindowLongPtrA(dialog, DWLP_USER));
     if (!sink)
         return FALSE; // the messages before WM_INITDIALOG (WM_SETFONT)
+    // The answer is in the structure: no result to set, which would cost a trip to the window
+    // system for each of a popup's entries as it is measured.
     if ((message == WM_MEASUREITEM && MeasureBlended(lParam)) ||
-        (message == WM_DRAWITEM && DrawBlended(lParam))) {
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+        (message == WM_DRAWITEM && DrawBlended(lParam)))
         return TRUE;
-    }
     const Reply reply = sink->OnMessage(Wrap<Window>(dialog), message, wParam, lParam);
     if (message == WM_NCDESTROY)
         SetWindowLongPtrA(dialog, DWLP_USER, 0);
@@ -155,16 +211,53 @@ LRESULT CALLBACK WakeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 std::u16string Widen(std::string_view bytes)
 {
-    if (bytes.empty())
+    const std::string shown = ostrel::ShownAsUtf8(bytes);
+    if (shown.empty())
         return {};
-    const int length = static_cast<int>(bytes.size());
-    const int count = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+    const int length = static_cast<int>(shown.size());
+    const int count = MultiByteToWideChar(CP_UTF8, 0, shown.data(), length, nullptr, 0);
     if (count <= 0)
         return {};
     std::u16string wide(static_cast<std::size_t>(count), u'\0');
-    static_assert(sizeof(wchar_t) == sizeof(char16_t));
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, reinterpret_cast<wchar_t*>(wide.data()), count);
+    MultiByteToWideChar(CP_UTF8, 0, shown.data(), length, reinterpret_cast<wchar_t*>(wide.data()), count);
     return wide;
+}
+
+std::string Narrow(std::u16string_view wide)
+{
+    if (wide.empty())
+        return {};
+    const auto* text = reinterpret_cast<const wchar_t*>(wide.data());
+    const int length = static_cast<int>(wide.size());
+    const int count = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (count <= 0)
+        return {};
+    std::string bytes(static_cast<std::size_t>(count), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, bytes.data(), count, nullptr, nullptr);
+    return bytes;
+}
+
+MenuTextFitter::MenuTextFitter(int limit) : m_limit(limit)
+{
+    if (limit <= 0)
+        return;
+    auto measure = std::make_unique<FontMeasure>(FontMeasure::Of::Menus);
+    if (!measure->Ready())
+        return;
+    m_widestCharacter = measure->Metrics().tmMaxCharWidth;
+    m_measure = measure.release();
+}
+
+MenuTextFitter::~MenuTextFitter() { delete static_cast<FontMeasure*>(m_measure); }
+
+std::u16string MenuTextFitter::Shown(std::string_view bytes) const
+{
+    std::u16string text = Widen(bytes);
+    const auto* measure = static_cast<const FontMeasure*>(m_measure);
+    // Most entries are too short to be too wide, whatever their letters: those are not measured.
+    if (!measure || text.size() * static_cast<std::size_t>(std::max(m_widestCharacter, 1)) <= static_cast<std::size_t>(m_limit))
+        return text;
+    return ostrel::ShortenToWidth(text, m_limit, [measure](std::u16string_view t) { return measure->Width(t); });
 }
 
 // ---- [SECTION] dialogs
@@ -195,6 +288,33 @@ void SetStaticIcon(Window control, Icon icon)
 // ---- [SECTION] windows
 
 bool IsIconic(Window window) { return ::IsIconic(Real(window)) != FALSE; }
+
+Rect WorkArea(Window window)
+{
+    HMONITOR monitor = window == Window::None ? MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)
+                                              : MonitorFromWindow(Real(window), MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info))
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+    return {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+}
+
+void Centre(Window window, Window over)
+{
+    RECT own{};
+    if (!GetWindowRect(Real(window), &own))
+        return;
+    const Rect work = WorkArea(over == Window::None ? window : over);
+    Rect around = over == Window::None ? work : WindowRect(over);
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    int x = around.left + (around.right - around.left - width) / 2;
+    int y = around.top + (around.bottom - around.top - height) / 2;
+    // Its top left corner on the screen even when it is larger than the work area.
+    x = std::max(std::min(x, work.right - width), work.left);
+    y = std::max(std::min(y, work.bottom - height), work.top);
+    SetWindowPos(Real(window), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 Rect WindowRect(Window window)
 {
@@ -316,9 +436,9 @@ void DrawIcon(Dc dc, int x, int y, Icon icon) { DrawIconEx(Real(dc), x, y, Real(
 Menu CreateMenuBar() { return Wrap<Menu>(::CreateMenu()); }
 Menu CreatePopup() { return Wrap<Menu>(::CreatePopupMenu()); }
 
-bool Append(Menu menu, unsigned flags, std::uintptr_t idOrPopup, const char* text)
+bool Append(Menu menu, unsigned flags, std::uintptr_t idOrPopup, const std::u16string& text)
 {
-    return AppendMenuA(Real(menu), flags, idOrPopup, text) != FALSE;
+    return AppendMenuW(Real(menu), flags, idOrPopup, (flags & MF_SEPARATOR) ? nullptr : Wide(text)) != FALSE;
 }
 
 bool SetDefaultItem(Menu menu, int position)
@@ -400,9 +520,103 @@ std::uintptr_t TrackPopup(Menu popup, unsigned flags, int x, int y, Window owner
 
 // ---- [SECTION] message boxes and common dialogs
 
+namespace {
+
+// How much of its work area a message box's text may take, in fifths: the rest is the box's
+// frame, caption, icon, margins and button, whatever the scale. The box wraps words again at a
+// width of its own (Wine 8: 259 pixels at 96 dpi, about 47 average characters), which would
+// make more lines than counted here: the lines stay shorter than that.
+constexpr int kBoxTextWidthFifths = 2;
+constexpr int kBoxTextHeightFifths = 3;
+constexpr int kBoxLineCharacters = 40;
+
+// The text broken into lines and cut as a box over `owner` must show it.
+std::u16string FittedForBox(std::u16string text, Window owner)
+{
+    const FontMeasure measure(FontMeasure::Of::MessageBoxes);
+    if (!measure.Ready())
+        return text;
+    const Rect work = WorkArea(owner);
+    const int width = std::min((work.right - work.left) * kBoxTextWidthFifths / 5,
+                               kBoxLineCharacters * static_cast<int>(measure.Metrics().tmAveCharWidth));
+    const int lineHeight = std::max(1, static_cast<int>(measure.Metrics().tmHeight));
+    // The box may break each of these lines once more where its font draws wider than the one
+    // it measures with (Wine 10 does): room for twice as many.
+    const int lines = (work.bottom - work.top) * kBoxTextHeightFifths / 5 / lineHeight / 2;
+    return ostrel::WrapToBox(text, width, lines, [&measure](std::u16string_view t) { return measure.Width(t); });
+}
+
+// While a common dialog runs on this thread: the first window it activates, the dialog, is
+// moved over its owner's middle, since the system's dialogs open at the screen's corner. Some
+// lay themselves out again once shown (the open-file dialog shrinks): until its loop first
+// waits for the person (WM_ENTERIDLE to the owner), each new size is centred again.
+class CentredOverOwner {
+public:
+    explicit CentredOverOwner(Window owner) : m_owner(owner), m_outer(s_current)
+    {
+        s_current = this;
+        m_activation = SetWindowsHookExW(WH_CBT, OnActivation, nullptr, GetCurrentThreadId());
+        m_messages = SetWindowsHookExW(WH_CALLWNDPROCRET, OnMessage, nullptr, GetCurrentThreadId());
+    }
+    ~CentredOverOwner()
+    {
+        if (m_activation)
+            UnhookWindowsHookEx(m_activation);
+        if (m_messages)
+            UnhookWindowsHookEx(m_messages);
+        s_current = m_outer;
+    }
+    CentredOverOwner(const CentredOverOwner&) = delete;
+    CentredOverOwner& operator=(const CentredOverOwner&) = delete;
+
+private:
+    static LRESULT CALLBACK OnActivation(int code, WPARAM wParam, LPARAM lParam)
+    {
+        CentredOverOwner* self = s_current;
+        if (code == HCBT_ACTIVATE && self && self->m_dialog == Window::None) {
+            const Window activated = Wrap<Window>(reinterpret_cast<HWND>(wParam));
+            if (activated != self->m_owner) {
+                self->m_dialog = activated;
+                Centre(activated, self->m_owner);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam)
+    {
+        CentredOverOwner* self = s_current;
+        const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && self && sent && self->m_dialog != Window::None && !self->m_settled) {
+            const HWND dialog = Real(self->m_dialog);
+            if (sent->message == WM_ENTERIDLE && reinterpret_cast<HWND>(sent->lParam) == dialog) {
+                self->m_settled = true;
+            } else if (sent->message == WM_WINDOWPOSCHANGED && sent->hwnd == dialog) {
+                const auto* position = reinterpret_cast<const WINDOWPOS*>(sent->lParam);
+                if (position && !(position->flags & SWP_NOSIZE))
+                    Centre(self->m_dialog, self->m_owner);
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static thread_local CentredOverOwner* s_current;
+    Window m_owner;
+    CentredOverOwner* m_outer;
+    HHOOK m_activation = nullptr;
+    HHOOK m_messages = nullptr;
+    Window m_dialog = Window::None;
+    bool m_settled = false;
+};
+
+thread_local CentredOverOwner* CentredOverOwner::s_current = nullptr;
+
+} // namespace
+
 int RunMessageBox(Window owner, const std::string& text, const std::string& caption, unsigned flags)
 {
-    return MessageBoxA(Real(owner), text.c_str(), caption.empty() ? nullptr : caption.c_str(), flags);
+    const std::u16string shown = FittedForBox(Widen(text), owner);
+    const std::u16string title = Widen(caption);
+    return MessageBoxW(Real(owner), Wide(shown), caption.empty() ? nullptr : Wide(title), flags);
 }
 
 namespace {
@@ -412,11 +626,12 @@ constexpr std::size_t kPathCapacity = 32768;
 
 WORD ToWord(int value) { return static_cast<WORD>(std::clamp(value, 0, 0xFFFF)); }
 
-void CopyBounded(char* buffer, std::size_t capacity, const std::string& text)
+template <typename Char>
+void CopyBounded(Char* buffer, std::size_t capacity, std::basic_string_view<Char> text)
 {
     const std::size_t n = std::min(text.size(), capacity - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
+    std::copy_n(text.data(), n, buffer);
+    buffer[n] = Char{};
 }
 
 } // namespace
@@ -424,29 +639,31 @@ void CopyBounded(char* buffer, std::size_t capacity, const std::string& text)
 std::optional<std::string> RunFileDialog(Window owner, const FileSettings& settings)
 {
     // Each name and pattern ends in a NUL, the list in one more.
-    std::string filter;
+    std::u16string filter;
     for (const auto& [name, patterns] : settings.filters) {
-        filter.append(name).push_back('\0');
-        filter.append(patterns).push_back('\0');
+        filter.append(Widen(name)).push_back(u'\0');
+        filter.append(Widen(patterns)).push_back(u'\0');
     }
-    filter.push_back('\0');
-    std::vector<char> file(kPathCapacity, '\0');
-    CopyBounded(file.data(), file.size(), settings.initialName);
+    filter.push_back(u'\0');
+    std::vector<char16_t> file(kPathCapacity, u'\0');
+    CopyBounded<char16_t>(file.data(), file.size(), Widen(settings.initialName));
+    const std::u16string defaultExtension = Widen(settings.defaultExtension);
 
-    OPENFILENAMEA ofn{};
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = Real(owner);
-    ofn.lpstrFilter = settings.filters.empty() ? nullptr : filter.c_str();
-    ofn.lpstrFile = file.data();
+    ofn.lpstrFilter = settings.filters.empty() ? nullptr : Wide(filter);
+    ofn.lpstrFile = reinterpret_cast<wchar_t*>(file.data());
     ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrDefExt = settings.defaultExtension.empty() ? nullptr : settings.defaultExtension.c_str();
+    ofn.lpstrDefExt = defaultExtension.empty() ? nullptr : Wide(defaultExtension);
     // Several files would come back as a folder and names: the answer is one path.
     ofn.Flags = settings.flags & ~static_cast<DWORD>(OFN_ENABLEHOOK | OFN_ENABLETEMPLATE |
                                                        OFN_ENABLETEMPLATEHANDLE | OFN_ALLOWMULTISELECT);
-    const BOOL chosen = settings.open ? GetOpenFileNameA(&ofn) : GetSaveFileNameA(&ofn);
+    const CentredOverOwner centred(owner);
+    const BOOL chosen = settings.open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
     if (!chosen)
         return std::nullopt;
-    return std::string(file.data());
+    return Narrow(std::u16string_view(file.data()));
 }
 
 bool RunColorDialog(Window owner, ColorSettings& settings)
@@ -459,6 +676,7 @@ bool RunColorDialog(Window owner, ColorSettings& settings)
     cc.rgbResult = settings.color;
     cc.lpCustColors = custom.data();
     cc.Flags = settings.flags & ~static_cast<DWORD>(CC_ENABLEHOOK | CC_ENABLETEMPLATE | CC_ENABLETEMPLATEHANDLE);
+    const CentredOverOwner centred(owner);
     if (!ChooseColorA(&cc))
         return false;
     settings.color = cc.rgbResult;
@@ -468,22 +686,24 @@ bool RunColorDialog(Window owner, ColorSettings& settings)
 
 bool RunFontDialog(Window owner, FontSettings& settings)
 {
-    LOGFONTA font{};
+    LOGFONTW font{};
     font.lfHeight = settings.height;
     font.lfWeight = settings.weight;
     font.lfItalic = settings.italic;
     font.lfUnderline = settings.underline;
     font.lfStrikeOut = settings.strikeOut;
-    CopyBounded(font.lfFaceName, LF_FACESIZE, settings.face);
-    CHOOSEFONTA cf{};
+    const std::u16string face = Widen(settings.face);
+    CopyBounded<char16_t>(reinterpret_cast<char16_t*>(font.lfFaceName), LF_FACESIZE, face);
+    CHOOSEFONTW cf{};
     cf.lStructSize = sizeof cf;
     cf.hwndOwner = Real(owner);
     cf.lpLogFont = &font;
     cf.Flags = settings.flags & ~static_cast<DWORD>(CF_ENABLEHOOK | CF_ENABLETEMPLATE | CF_ENABLETEMPLATEHANDLE);
     cf.rgbColors = settings.color;
-    if (!ChooseFontA(&cf))
+    const CentredOverOwner centred(owner);
+    if (!ChooseFontW(&cf))
         return false;
-    settings.face = font.lfFaceName;
+    settings.face = Narrow(reinterpret_cast<const char16_t*>(font.lfFaceName));
     settings.height = font.lfHeight;
     settings.pointSizeTenths = cf.iPointSize;
     return true;
@@ -502,7 +722,11 @@ bool RunPrintDialog(Window owner, PrintSettings& settings)
     pd.nMinPage = ToWord(settings.minPage);
     pd.nMaxPage = ToWord(settings.maxPage);
     pd.nCopies = ToWord(settings.copies);
-    const bool chosen = PrintDlgA(&pd) != FALSE;
+    bool chosen = false;
+    {
+        const CentredOverOwner centred(owner);
+        chosen = PrintDlgA(&pd) != FALSE;
+    }
     int copies = pd.nCopies;
     // With the copies kept by the printer's settings, the count the person chose is there.
     if (chosen && (pd.Flags & PD_USEDEVMODECOPIES) && pd.hDevMode) {

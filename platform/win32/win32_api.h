@@ -28,8 +28,29 @@ struct Rect {
 
 // ---- [SECTION] text
 
-// The bytes, in the system's code page, as UTF-16: the form dialog templates hold.
+// The program's bytes as it shows them (common/program_text.h: valid UTF-8 as such, else
+// Windows-1252), in UTF-16 for the system's wide functions and dialog templates.
 std::u16string Widen(std::string_view bytes);
+// What a wide function gave back, as UTF-8.
+std::string Narrow(std::u16string_view wide);
+
+// Menu entries' texts as the program shows them, in the menus' own font; a text wider than the
+// limit in pixels is shown shortened with an ellipsis (0: never). Measures only what could be
+// too wide.
+class MenuTextFitter {
+public:
+    explicit MenuTextFitter(int limit);
+    ~MenuTextFitter();
+    MenuTextFitter(const MenuTextFitter&) = delete;
+    MenuTextFitter& operator=(const MenuTextFitter&) = delete;
+    std::u16string Shown(std::string_view bytes) const;
+
+private:
+    int m_limit;
+    int m_widestCharacter = 0;
+    void* m_measure = nullptr; // the font's measure, of win32_api.cpp's own type
+
+};
 
 // ---- [SECTION] dialogs
 
@@ -61,6 +82,12 @@ void SetStaticIcon(Window control, Icon icon);
 // ---- [SECTION] windows
 
 bool IsIconic(Window window);
+// The work area (the screen without the task bar) of the monitor the window is on, or of the
+// primary one for None.
+Rect WorkArea(Window window);
+// Moves the window, keeping its size, to the middle of `over` (of its own work area for None),
+// kept within that work area.
+void Centre(Window window, Window over);
 Rect WindowRect(Window window); // screen coordinates, frame included
 Rect ClientRect(Window window); // left and top are 0
 // The screen position of the client area's top left corner.
@@ -97,7 +124,7 @@ Menu CreateMenuBar();
 Menu CreatePopup();
 // Appends an entry: MF_* flags as the platform reads them; `idOrPopup` is the command or, with
 // MF_POPUP, the popup, which the menu then owns.
-bool Append(Menu menu, unsigned flags, std::uintptr_t idOrPopup, const char* text);
+bool Append(Menu menu, unsigned flags, std::uintptr_t idOrPopup, const std::u16string& text);
 bool SetDefaultItem(Menu menu, int position);
 // Shows the bitmap, blended by its alpha, where the entry's check mark goes; with a check mark
 // the mark shows instead. The bitmap must outlive the menu's showing.
@@ -124,23 +151,26 @@ bool DrawMenuBar(Window window);
 std::uintptr_t TrackPopup(Menu popup, unsigned flags, int x, int y, Window owner);
 
 // ---- [SECTION] message boxes and common dialogs
-// Each is modal over `owner` (None: no owner) and returns once the person has answered. Flags
+// Each is modal over `owner` (None: no owner), opens centred over it, and returns once the
+// person has answered. Texts go in as the program shows them and come back as UTF-8. Flags
 // that would make the real function read what is never given here (hook procedures, dialog
 // templates, several files' names) are left out. The settings hold the answer only when the
 // function returns true (confirmed); otherwise they are as they were.
 
-// MessageBoxA with the MB_* flags as given, an empty caption as none (the system's "Error"):
-// the button's answer, 0 when no box could be shown.
+// MessageBoxW with the MB_* flags as given, an empty caption as none (the system's "Error"):
+// the button's answer, 0 when no box could be shown. The text is shown wrapped at words, a word
+// too wide broken, and cut with an ellipsis when still too tall, so that the box stays within
+// the owner's work area.
 int RunMessageBox(Window owner, const std::string& text, const std::string& caption, unsigned flags);
 
 struct FileSettings {
-    bool open = true; // GetOpenFileNameA; false: GetSaveFileNameA
+    bool open = true; // GetOpenFileNameW; false: GetSaveFileNameW
     std::vector<std::pair<std::string, std::string>> filters; // (name, patterns)
     std::string defaultExtension;
     std::string initialName;
     unsigned flags = 0; // OFN_*
 };
-// The chosen file's full path when confirmed.
+// The chosen file's full path, in UTF-8, when confirmed.
 std::optional<std::string> RunFileDialog(Window owner, const FileSettings& settings);
 
 struct ColorSettings {

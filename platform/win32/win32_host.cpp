@@ -3,6 +3,7 @@
 #include "platform/icons.h"
 #include "platform/menu.h"
 #include "platform/resources.h"
+#include "platform/text_limits.h"
 #include "platform/win32/dialog_template_p.h"
 #include "platform/win32/menu_mirror_p.h"
 #include "platform/win32/pictures_p.h"
@@ -47,12 +48,20 @@ bool FrameworkKnows(UINT command)
 
 RECT ToRect(const api::Rect& r) { return RECT{r.left, r.top, r.right, r.bottom}; }
 
+// How wide a menu entry's text may be shown over the window, in pixels.
+int MenuTextLimit(api::Window window)
+{
+    const api::Rect work = api::WorkArea(window);
+    return (work.right - work.left) * kMenuEntryMaxScreenPercent / 100;
+}
+
 } // namespace
 
 struct Win32Host::Impl {
     struct Run;
 
     std::vector<Run*> stack; // innermost RunModal last
+    std::vector<MenuMirror*> tracked; // the popups TrackPopup shows, innermost last
     Pictures pictures;
     api::Window wake = api::Window::None;
     bool wakePending = false;
@@ -63,6 +72,8 @@ struct Win32Host::Impl {
     // Modal windows and popups without a running owner of their own go over the innermost one.
     api::Window OwnerFor(HWND window) const;
     void ShowMenuBar(Run& run, bool keepClientSize);
+    // A real popup about to open gets its entries, whichever of the run's menus holds it.
+    void OpenPopup(Run& run, api::Menu popup);
     void ShowSystemMenu(Run& run);
     void TakeBackSystemMenu(Run& run);
     void ShowIcons(const Run& run);
@@ -78,6 +89,7 @@ struct Win32Host::Impl::Run final : api::DialogSink {
     Impl* impl = nullptr;
     HWND window = nullptr;
     api::Window real = api::Window::None;
+    api::Window owner = api::Window::None;
     bool ended = false;
     INT_PTR result = 0;
     MenuMirror bar;
@@ -123,7 +135,7 @@ api::Window Win32Host::Impl::OwnerFor(HWND window) const
 void Win32Host::Impl::ShowMenuBar(Run& run, bool keepClientSize)
 {
     MenuMirror next;
-    next.Build(GetMenu(run.window), MenuMirror::Kind::MenuBar, pictures);
+    next.Build(GetMenu(run.window), MenuMirror::Kind::MenuBar, MenuTextLimit(run.real), pictures);
     api::SetMenu(run.real, next.Root(), keepClientSize);
     run.bar = std::move(next); // the bar it replaced goes only now that the window lets go
     api::DrawMenuBar(run.real);
@@ -149,7 +161,16 @@ void Win32Host::Impl::ShowSystemMenu(Run& run)
     if (real == api::Menu::None)
         return;
     run.systemStandard = api::ItemCount(real);
-    run.systemExtra.Extend(real, model, first, pictures);
+    run.systemExtra.Extend(real, model, first, MenuTextLimit(run.real), pictures);
+}
+
+void Win32Host::Impl::OpenPopup(Run& run, api::Menu popup)
+{
+    if (run.bar.Open(popup, pictures) || run.systemExtra.Open(popup, pictures))
+        return;
+    for (MenuMirror* mirror : tracked)
+        if (mirror->Open(popup, pictures))
+            return;
 }
 
 void Win32Host::Impl::TakeBackSystemMenu(Run& run)
@@ -213,9 +234,13 @@ api::Reply Win32Host::Impl::Run::Initialise(api::Window dialog)
     // Nonzero: the real dialog gives the focus to its first control. An EndModal from the
     // handler has ended the real dialog, which then never shows.
     const LRESULT focus = SendMessageA(window, WM_INITDIALOG, 0, 0);
-    // What the handler added to the system menu is there before anyone opens it.
-    if (real != api::Window::None)
+    if (real != api::Window::None) {
+        // What the handler added to the system menu is there before anyone opens it.
         impl->ShowSystemMenu(*this);
+        // The system would put it at the screen's corner: centred over its owner instead, as
+        // message boxes open, and the first dialog centred on its screen.
+        api::Centre(real, owner);
+    }
     return {true, focus};
 }
 
@@ -250,11 +275,16 @@ api::Reply Win32Host::Impl::Run::OnMessage(api::Window dialog, unsigned message,
         defaultWanted = outerWanted;
         return {!wanted, 0};
     }
-    case WM_INITMENUPOPUP:
-        // The system menu, about to open, shows the model's as it is now.
-        if (HIWORD(static_cast<std::uintptr_t>(lParam)) != 0)
+    case WM_INITMENUPOPUP: {
+        // The system menu, about to open, shows the model's as it is now; any other popup of
+        // ours gets its entries now that they are to be seen.
+        const auto popup = static_cast<api::Menu>(wParam);
+        if (popup == api::SystemMenu(dialog))
             impl->ShowSystemMenu(*this);
+        else
+            impl->OpenPopup(*this, popup);
         return {};
+    }
     case WM_DPICHANGED:
         // The dialog manager scales the window itself (per-monitor awareness, version 2).
         impl->Rescale(*this, LOWORD(static_cast<std::uintptr_t>(wParam)));
@@ -329,9 +359,9 @@ INT_PTR Win32Host::RunModal(HWND window)
     Impl::Run run;
     run.impl = m_impl.get();
     run.window = window;
-    const api::Window owner = m_impl->OwnerFor(nullptr);
+    run.owner = m_impl->OwnerFor(nullptr);
     m_impl->stack.push_back(&run);
-    const std::intptr_t made = api::RunDialog(DialogTemplateWords(*dialogTemplate), owner, run);
+    const std::intptr_t made = api::RunDialog(DialogTemplateWords(*dialogTemplate), run.owner, run);
     m_impl->stack.erase(std::find(m_impl->stack.begin(), m_impl->stack.end(), &run));
     if (made == -1 && !run.ended)
         return -1;
@@ -357,10 +387,13 @@ std::optional<UINT> Win32Host::TrackPopup(MenuHandle popup, UINT flags, POINT sc
         return std::nullopt;
     m_impl->pictures.SetDotsPerInch(api::WindowDpi(realOwner));
     MenuMirror mirror;
-    const api::Menu real = mirror.Build(popup, MenuMirror::Kind::Popup, m_impl->pictures);
+    const api::Menu real = mirror.Build(popup, MenuMirror::Kind::Popup, MenuTextLimit(realOwner), m_impl->pictures);
     if (real == api::Menu::None)
         return std::nullopt;
-    return static_cast<UINT>(api::TrackPopup(real, flags, screen.x, screen.y, realOwner));
+    m_impl->tracked.push_back(&mirror);
+    const auto chosen = static_cast<UINT>(api::TrackPopup(real, flags, screen.x, screen.y, realOwner));
+    m_impl->tracked.erase(std::find(m_impl->tracked.begin(), m_impl->tracked.end(), &mirror));
+    return chosen;
 }
 
 // ---- [SECTION] message boxes and common dialogs

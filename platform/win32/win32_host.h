@@ -1,7 +1,9 @@
 #pragma once
 // The host on the real Windows functions: each dialog is a real modal dialog made from our
-// template, its menu bar, popups and system menu real menus mirrored from the model, the
-// model's pictures real bitmaps and icons; message boxes and common dialogs are the system's.
+// template, centred over its owner (the first on its screen), its menu bar, popups and system
+// menu real menus mirrored from the model as each popup opens, the model's pictures real
+// bitmaps and icons; message boxes and common dialogs are the system's. Every text goes to the
+// wide functions as the program shows it (common/program_text.h).
 // Includes nothing of Windows itself.
 
 #include "platform/host.h"
@@ -23,8 +25,8 @@ public:
     void EndModal(HWND dialog, INT_PTR result) override;
     std::optional<UINT> TrackPopup(MenuHandle popup, UINT flags, POINT screen, HWND owner) override;
 
-    // MessageBoxA and the common dialogs of comdlg32, over the request's owner when it runs,
-    // else over the innermost running dialog.
+    // MessageBoxW and the common dialogs of comdlg32, over the request's owner when it runs,
+    // else over the innermost running dialog, each opening centred over it.
     int MessageBox(const MessageBoxRequest& request) override;
     bool FileDialog(FileDialogRequest& request) override;
     bool ColorDialog(ColorDialogRequest& request) override;

@@ -19,6 +19,26 @@ HMENU Menu(Handle h) { return reinterpret_cast<HMENU>(h); }
 template <typename T>
 Handle Of(T handle) { return reinterpret_cast<Handle>(handle); }
 
+// The wide functions' texts to and from the tests' UTF-8.
+std::string ToUtf8(const wchar_t* text, int length)
+{
+    if (length <= 0)
+        return {};
+    const int count = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(count > 0 ? count : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, bytes.data(), count, nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring FromUtf8(const std::string& bytes)
+{
+    const int length = static_cast<int>(bytes.size());
+    const int count = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(count > 0 ? count : 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), length, text.data(), count);
+    return text;
+}
+
 Rect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 std::uint32_t FromColorRef(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
@@ -185,17 +205,16 @@ void PostText(Handle window, const std::string& text)
 }
 
 void Click(Handle button) { SendMessageA(Window(button), BM_CLICK, 0, 0); }
-void SetText(Handle control, const std::string& text) { SetWindowTextA(Window(control), text.c_str()); }
+void SetText(Handle control, const std::string& text) { SetWindowTextW(Window(control), FromUtf8(text).c_str()); }
 
 // ---- [SECTION] windows and controls
 
 std::string WindowText(Handle window)
 {
-    const int length = GetWindowTextLengthA(Window(window));
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(Window(window), text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    return text;
+    const int length = GetWindowTextLengthW(Window(window));
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(Window(window), text.data(), length + 1);
+    return ToUtf8(text.data(), copied);
 }
 
 std::string ClassName(Handle window)
@@ -232,6 +251,14 @@ Rect WindowRect(Handle window)
     RECT r{};
     GetWindowRect(Window(window), &r);
     return FromRect(r);
+}
+
+Rect WorkArea(Handle window)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(Window(window), MONITOR_DEFAULTTONEAREST), &info);
+    return FromRect(info.rcWork);
 }
 
 Rect ClientRect(Handle window)
@@ -398,7 +425,7 @@ void ReadBitmap(HBITMAP bitmap, Entry& entry)
 
 } // namespace
 
-std::vector<Entry> ReadMenu(Handle handle, int maxDepth)
+std::vector<Entry> ReadMenu(Handle handle, int maxDepth, Handle opener)
 {
     std::vector<Entry> entries;
     HMENU menu = Menu(handle);
@@ -408,13 +435,15 @@ std::vector<Entry> ReadMenu(Handle handle, int maxDepth)
         const UINT position = static_cast<UINT>(i);
         HMENU sub = GetSubMenu(menu, i);
         entry.popup = sub != nullptr;
+        if (sub && opener && maxDepth > 0)
+            SendMessageW(Window(opener), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(i, FALSE));
         entry.state = GetMenuState(menu, position, MF_BYPOSITION);
         if (entry.popup)
             entry.state &= 0xFF;
         entry.id = GetMenuItemID(menu, i);
-        char text[1024] = {};
-        const int length = GetMenuStringA(menu, position, text, sizeof text, MF_BYPOSITION);
-        entry.text.assign(text, static_cast<std::size_t>(length > 0 ? length : 0));
+        wchar_t text[4096] = {};
+        const int length = GetMenuStringW(menu, position, text, static_cast<int>(std::size(text)), MF_BYPOSITION);
+        entry.text = ToUtf8(text, length);
 
         MENUITEMINFOA item{};
         item.cbSize = sizeof item;
@@ -426,7 +455,7 @@ std::vector<Entry> ReadMenu(Handle handle, int maxDepth)
                 ReadBitmap(reinterpret_cast<HBITMAP>(item.dwItemData), entry);
         }
         if (sub && maxDepth > 0)
-            entry.children = ReadMenu(Of(sub), maxDepth - 1);
+            entry.children = ReadMenu(Of(sub), maxDepth - 1, opener);
         entries.push_back(std::move(entry));
     }
     return entries;

@@ -60,7 +60,7 @@ void PostClose(Handle window);
 void PostText(Handle window, const std::string& text);
 // BM_CLICK, sent: the button is pressed as by the mouse.
 void Click(Handle button);
-// The control's text set at once (WM_SETTEXT), as by pasting over what it held.
+// The control's text, in UTF-8, set at once (WM_SETTEXT), as by pasting over what it held.
 void SetText(Handle control, const std::string& text);
 
 // ---- [SECTION] windows and controls
@@ -77,6 +77,7 @@ struct Control {
 std::vector<Control> Controls(Handle dialog);
 // The dialog-unit rectangle in the dialog's pixels, by its own font (MapDialogRect).
 Rect DialogUnitsToPixels(Handle dialog, Rect units);
+// In UTF-8, read with the wide functions; so are menu entries' texts.
 std::string WindowText(Handle window);
 std::string ClassName(Handle window);
 unsigned Style(Handle window);
@@ -91,6 +92,8 @@ bool InMoveOrSize();
 // Wine's major version when run under Wine (its ntdll says), 0 on Windows.
 int WineMajorVersion();
 Rect WindowRect(Handle window);
+// The work area (the screen without the task bar) of the monitor the window is on.
+Rect WorkArea(Handle window);
 Rect ClientRect(Handle window);
 // The screen position of a point of the window's client area.
 void ClientToScreen(Handle window, int x, int y, int* screenX, int* screenY);
@@ -130,8 +133,10 @@ struct Entry {
     std::vector<std::uint32_t> bitmapPixels;
     std::vector<Entry> children;
 };
-// Popups below `maxDepth` levels are read without their entries.
-std::vector<Entry> ReadMenu(Handle menu, int maxDepth = 64);
+// Popups below `maxDepth` levels are read without their entries. With an owner, each popup is
+// first told to the owner as about to open (WM_INITMENUPOPUP), as the system does before it
+// shows one: the menus a person would find opening each in turn.
+std::vector<Entry> ReadMenu(Handle menu, int maxDepth = 64, Handle opener = 0);
 Handle MenuBar(Handle window);
 // The window's system menu as it shows it.
 Handle SystemMenu(Handle window);

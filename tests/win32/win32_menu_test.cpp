@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using win32_test::HostTest;
 using win32_test::LoggingDialog;
 using win32_test::ModelMenuDump;
+using win32_test::OpenedMenuDump;
 using win32_test::RealMenuDump;
 using win32_test::kMenuBar;
 using win32_test::MenuBarWithOstrel;
@@ -64,23 +66,24 @@ item 48003 "&Default" none default
 TEST_F(Win32Menus, TheRealMenuBarIsTheModelsWhenEverItIsDrawnAnew)
 {
     LoggingDialog dlg(IDD_MAIN_DIALOG);
-    std::string plain, model, withOstrel, modelWithOstrel, removed, none;
+    std::string plain, model, unopened, withOstrel, modelWithOstrel, removed, none;
     real::RunSteps({
         [&] {
-            plain = RealMenuDump(real::MenuBar(Real(dlg)));
+            plain = OpenedMenuDump(Real(dlg), real::MenuBar(Real(dlg)));
             model = ModelMenuDump(dlg.GetMenu());
             InsertMenuA(dlg.GetMenu(), 1, MF_BYPOSITION | MF_POPUP,
                         reinterpret_cast<UINT_PTR>(MakeOstrelPopup()), "Ostrel");
             dlg.DrawMenuBar();
         },
         [&] {
-            withOstrel = RealMenuDump(real::MenuBar(Real(dlg)));
+            unopened = RealMenuDump(real::MenuBar(Real(dlg)));
+            withOstrel = OpenedMenuDump(Real(dlg), real::MenuBar(Real(dlg)));
             modelWithOstrel = ModelMenuDump(dlg.GetMenu());
             DeleteMenu(dlg.GetMenu(), 1, MF_BYPOSITION);
             dlg.DrawMenuBar();
         },
         [&] {
-            removed = RealMenuDump(real::MenuBar(Real(dlg)));
+            removed = OpenedMenuDump(Real(dlg), real::MenuBar(Real(dlg)));
             MenuHandle bar = dlg.GetMenu();
             dlg.SetMenu(nullptr);
             DestroyMenu(bar);
@@ -95,6 +98,8 @@ TEST_F(Win32Menus, TheRealMenuBarIsTheModelsWhenEverItIsDrawnAnew)
     EXPECT_EQ(plain, kMenuBar);
     EXPECT_EQ(model, kMenuBar);
     const std::string expected = MenuBarWithOstrel(kOstrelPopup);
+    // A popup's entries are made only once it is to open.
+    EXPECT_EQ(unopened, "popup \"&Menu\" {\n}\npopup \"Ostrel\" {\n}\n");
     EXPECT_EQ(withOstrel, expected);
     EXPECT_EQ(modelWithOstrel, expected);
     EXPECT_EQ(removed, kMenuBar);
@@ -223,7 +228,7 @@ TEST_F(Win32Menus, TheRealSystemMenuHoldsTheProgramsEntriesAsTheyAreWhenItOpens)
         },
         {[] { return !real::OpenMenus().empty(); },
          [&] {
-             whenOpened = RealMenuDump(real::SystemMenu(Real(dlg)));
+             whenOpened = OpenedMenuDump(Real(dlg), real::SystemMenu(Real(dlg)));
              real::PostKey(Real(dlg), real::kVkUp); // to the last entry
          }},
         [&] { real::PostKey(Real(dlg), real::kVkReturn); },
@@ -281,7 +286,7 @@ TEST_F(Win32Menus, ATrackedPopupIsTheModelsAndHandsBackTheChosenCommand)
             const std::vector<real::Handle> menus = real::OpenMenus();
             openCount = menus.size();
             if (!menus.empty())
-                open = RealMenuDump(menus.front());
+                open = OpenedMenuDump(Real(dlg), menus.front());
         });
         for (unsigned key : c.keys)
             steps.push_back([&dlg, this, key] { real::PostKey(Real(dlg), key); });
@@ -297,6 +302,61 @@ TEST_F(Win32Menus, ATrackedPopupIsTheModelsAndHandsBackTheChosenCommand)
         expected.push_back(IDCANCEL);
         EXPECT_EQ(dlg.Commands(), expected);
     }
+}
+
+TEST_F(Win32Menus, AnEntryWiderThanHalfTheScreenIsShownShortenedAndTheModelKeepsItWhole)
+{
+    const std::string longName(1023, 'W'), longBranch(600, 'W');
+    LoggingDialog dlg(IDD_MAIN_DIALOG);
+    MenuHandle nested = CreatePopupMenu();
+    AppendMenuA(nested, MF_STRING, 48002, "Inside");
+    MenuHandle popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 48000, "Short");
+    AppendMenuA(popup, MF_STRING, 48001, longName.c_str());
+    AppendMenuA(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(nested), longBranch.c_str());
+    const std::string model = ModelMenuDump(popup);
+    std::vector<real::Entry> shown;
+    real::Rect work, frame, branch;
+    std::vector<real::Handle> open;
+    real::RunSteps({
+        [&] {
+            RECT r{};
+            dlg.GetWindowRect(&r);
+            TrackPopupMenu(popup, TPM_RETURNCMD, r.left + 10, r.top + 10, 0, dlg.m_hWnd, nullptr);
+        },
+        [&] {
+            open = real::OpenMenus();
+            if (open.size() == 1) {
+                shown = real::ReadMenu(open[0], 1, Real(dlg));
+                work = real::WorkArea(Real(dlg));
+                branch = real::MenuItemRect(0, open[0], 2);
+                frame = real::MenuItemRect(0, open[0], 0);
+            }
+            real::PostKey(Real(dlg), real::kVkEscape);
+        },
+        [&] { real::PostClose(Real(dlg)); },
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(ModelMenuDump(popup), model) << "the model's texts stay whole";
+    DestroyMenu(popup);
+
+    ASSERT_EQ(shown.size(), 3u);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(shown[0].text, "Short");
+    for (const auto& [entry, whole] : {std::pair{&shown[1], &longName}, std::pair{&shown[2], &longBranch}}) {
+        SCOPED_TRACE(*whole == longName ? "item" : "branch");
+        ASSERT_GT(entry->text.size(), ellipsis.size());
+        const std::string start = entry->text.substr(0, entry->text.size() - ellipsis.size());
+        EXPECT_EQ(entry->text.substr(start.size()), ellipsis);
+        EXPECT_FALSE(start.empty());
+        EXPECT_EQ(whole->substr(0, start.size()), start);
+    }
+    ASSERT_EQ(shown[2].children.size(), 1u) << "the branch still opens";
+    EXPECT_EQ(shown[2].children[0].text, "Inside");
+    // The entries, and the branch's arrow at its right end, well inside the screen.
+    EXPECT_LE(branch.Width(), work.Width() * 3 / 4);
+    EXPECT_LE(branch.right, work.right);
+    EXPECT_GE(frame.left, work.left);
 }
 
 TEST_F(Win32Menus, APopupThatCannotBeShownIsRefused)
@@ -431,7 +491,7 @@ TEST_F(Win32Menus, MenusNestedThousandsDeepComeAndGoWithoutRecursing)
         [&] {
             // The bar again with the deep popup in it: the first is released meanwhile.
             dlg.DrawMenuBar();
-            const std::vector<real::Entry> bar = real::ReadMenu(real::MenuBar(Real(dlg)), 3);
+            const std::vector<real::Entry> bar = real::ReadMenu(real::MenuBar(Real(dlg)), 3, Real(dlg));
             if (bar.size() == 2)
                 top = bar[1].text + ">" + bar[1].children.at(0).text + ">" + bar[1].children.at(0).children.at(0).text;
             RECT r{};

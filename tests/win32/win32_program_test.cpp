@@ -20,7 +20,7 @@ CMainApp theApp;
 namespace {
 
 using test_support::ScratchDir;
-using win32_test::RealMenuDump;
+using win32_test::OpenedMenuDump;
 using win32_test::ScriptedDialogsHost;
 using win32_test::kMenuBar;
 using win32_test::MenuBarWithOstrel;
@@ -64,13 +64,13 @@ TEST_F(Win32Program, AfterALoadTheRealMenuBarHoldsTheTreeAsOstrel)
     const std::string path = m_folder.Write("tree.dat", kFile);
     std::string started, loaded, reloaded, removed;
     EXPECT_EQ(Run({
-                  {[&] { started = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { started = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
                   Load(path),
-                  {[&] { loaded = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { loaded = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
                   Load(path),
-                  {[&] { reloaded = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { reloaded = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
                   MenuKeys({real::kVkDown, real::kVkReturn}), // "&Remove"
-                  {[&] { removed = RealMenuDump(real::MenuBar(Main())); }},
+                  {[&] { removed = OpenedMenuDump(Main(), real::MenuBar(Main())); }},
               }),
               0);
     EXPECT_EQ(started, kMenuBar);
@@ -151,7 +151,7 @@ TEST_F(Win32Program, TheRightClickPopupHoldsTheTreeAboveTheMenusEntriesAtTheMous
             [&] {
                 const std::vector<real::Handle> menus = real::OpenMenus();
                 if (menus.size() == 1) {
-                    popup = RealMenuDump(menus[0]);
+                    popup = OpenedMenuDump(Main(), menus[0]);
                     first = real::MenuItemRect(0, menus[0], 0);
                 }
                 real::ClientToScreen(Main(), 30, 40, &clickX, &clickY);
@@ -215,7 +215,7 @@ TEST_F(Win32Program, ContextMenuKeysOpenTheRightClickPopupAtTheFocusedControl)
                            focus = real::WindowRect(real::Focus());
                            const std::vector<real::Handle> menus = real::OpenMenus();
                            if (menus.size() == 1) {
-                               popup = RealMenuDump(menus[0]);
+                               popup = OpenedMenuDump(Main(), menus[0]);
                                first = real::MenuItemRect(0, menus[0], 0);
                            }
                        }},
@@ -238,26 +238,48 @@ TEST_F(Win32Program, ContextMenuKeysOpenTheRightClickPopupAtTheFocusedControl)
 
 // ---- [SECTION] hostile files
 
-TEST_F(Win32Program, AFileNestedThousandsDeepLoadsAndTheProgramEndsNormally)
+TEST_F(Win32Program, AFileNestedAHundredThousandDeepLoadsAndOpensLevelByLevel)
 {
+    constexpr int kDepth = 100000;
     std::string file;
-    for (int i = 0; i < 20000; ++i)
-        file += "BEGIN_BRANCH\r\nBRANCH_NAME level\r\n";
+    for (int i = 0; i < kDepth; ++i)
+        file += "BEGIN_BRANCH\r\nBRANCH_NAME Level " + std::to_string(i) + "\r\n";
     file += "ITEM bottom\r\n";
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < kDepth; ++i)
         file += "END_BRANCH\r\n";
-    std::string top;
+    std::string top, opened;
+    std::size_t openCount = 0;
+    std::vector<real::Entry> made;
     EXPECT_EQ(Run({
                   Load(m_folder.Write("deep.dat", file)),
                   {[&] {
-                      const std::vector<real::Entry> bar = real::ReadMenu(real::MenuBar(Main()), 2);
+                      const std::vector<real::Entry> bar = real::ReadMenu(real::MenuBar(Main()), 2, Main());
                       if (bar.size() == 2)
                           top = bar[1].text + ">" + bar[1].children.at(0).text;
                   }},
+                  // Into "Ostrel" at "Level 0", and "Level 0" opened, as hovering it does.
+                  MenuKeys({real::kVkRight, real::kVkRight}),
+                  {[&] {
+                      const std::vector<real::Handle> menus = real::OpenMenus();
+                      openCount = menus.size();
+                      if (!menus.empty())
+                          opened = OpenedMenuDump(0, menus.front());
+                      // What the person has not opened is not made: below "Level 1", nothing.
+                      made = real::ReadMenu(real::MenuBar(Main()), 5);
+                  }},
+                  Keys({real::kVkEscape, real::kVkEscape, real::kVkEscape}),
                   Load(m_folder.Write("deep.dat", file)),
               }),
               0);
-    EXPECT_EQ(top, "Ostrel>level");
+    EXPECT_EQ(top, "Ostrel>Level 0");
+    EXPECT_EQ(openCount, 2u);
+    EXPECT_EQ(opened, "popup \"Level 1\" hilite {\n}\n") << "its first entry highlighted, as from the keyboard";
+    ASSERT_EQ(made.size(), 2u);
+    const real::Entry& level0 = made[1].children.at(0);
+    ASSERT_EQ(level0.children.size(), 1u);
+    EXPECT_EQ(level0.children[0].text, "Level 1");
+    EXPECT_TRUE(level0.children[0].popup);
+    EXPECT_TRUE(level0.children[0].children.empty());
 }
 
 } // namespace

@@ -225,6 +225,11 @@ std::string RealMenuDump(real::Handle menu)
     return platform::testing::DumpMenu(Snapshot(real::ReadMenu(menu)), BallNamer());
 }
 
+std::string OpenedMenuDump(real::Handle owner, real::Handle menu)
+{
+    return platform::testing::DumpMenu(Snapshot(real::ReadMenu(menu, 64, owner)), BallNamer());
+}
+
 std::string ModelMenuDump(MenuHandle menu) { return platform::testing::DumpMenu(menu, BallNamer()); }
 
 } // namespace win32_test

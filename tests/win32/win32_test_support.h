@@ -104,6 +104,8 @@ public:
 // The real menu as the model's menus dump (platform/testing/menu_dump.h), the balls named
 // "green", "amber" and "red" when a drawn picture is exactly that ball without its key colour.
 std::string RealMenuDump(real::Handle menu);
+// The same after each popup of it has been opened, as ReadMenu with its owner reads it.
+std::string OpenedMenuDump(real::Handle owner, real::Handle menu);
 // The model's menu in the same notation and with the same names.
 std::string ModelMenuDump(MenuHandle menu);
 

@@ -9,6 +9,8 @@ set -uo pipefail
 prefix=$1
 shift
 export WINEPREFIX=$prefix WINEDEBUG=-all
+# File names beyond ASCII, as Windows holds them, need a UTF-8 locale on the Unix side.
+export LC_ALL=C.UTF-8
 work=$(mktemp -d)
 xvfb=
 finish() {
