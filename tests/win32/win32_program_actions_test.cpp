@@ -497,12 +497,12 @@ TEST_F(Win32ProgramActions, TheSystemMenusAboutEntryOpensTheAboutBox)
     ASSERT_GE(about.controls.size(), 3u);
     EXPECT_EQ(about.controls[2].text, "Ostrel - version 2.0");
     EXPECT_TRUE(moving) << "Move goes to the system's own move loop";
-    // Wine 10's loop, unlike Windows' and Wine 8's, ends at the first arrow key: the window
-    // stays where it was there.
+    // Wine 10's loop, unlike Windows' and Wine 8's, ends at the first arrow key and leaves the
+    // window wherever the pointer was: where it ends up says nothing of ours there.
     if (real::WineMajorVersion() < 10) {
         EXPECT_GT(moved.left, before.left) << "moved right by the arrows";
+        EXPECT_EQ(moved.top, before.top);
     }
-    EXPECT_EQ(moved.top, before.top);
 }
 
 TEST_F(Win32ProgramActions, TheWindowsIconsAreTheProgramsIcon)
