@@ -369,6 +369,28 @@ TEST_F(PreviewWatch, TheTitleNamesTheFileShownAlsoAfterLoad)
     EXPECT_TRUE(steps.Finished());
 }
 
+// ---- [SECTION] what a chosen item prints
+struct ChosenCase {
+    std::string name;
+    std::string function;
+    const char* line;
+};
+
+TEST(PreviewChosenItem, ItsLineShowsTheNameAndFunctionAsTheProgramShowsThem)
+{
+    using namespace std::string_literals;
+    const ChosenCase cases[] = {
+        {"Alpha", "MESSAGE_BOX", "command 48000: item 0 \"Alpha\" function MESSAGE_BOX\n"},
+        // What follows a NUL is printed too, as the menus show it.
+        {"Alpha\0beta"s, "ZZ\0TOP"s, "command 48000: item 0 \"Alpha\uFFFDbeta\" function ZZ\uFFFDTOP\n"},
+        // A name that is not UTF-8 is read byte by byte as Windows-1252.
+        {"Caf\xE9", "NONE", "command 48000: item 0 \"Caf\u00E9\" function NONE\n"},
+        {"", "", "command 48000: item 0 \"\" function \n"},
+    };
+    for (const ChosenCase& c : cases)
+        EXPECT_EQ(CPreviewDlg::ChosenItemLine(48000, 0, c.name, c.function), c.line) << "name " << c.name;
+}
+
 // ---- [SECTION] the dialog, through the scripted host
 class RecordingListener final : public CShownFileListener {
 public:

@@ -1,5 +1,6 @@
 #include "tools/preview/preview_dlg.h"
 
+#include "common/program_text.h"
 #include "platform/resources.h"
 #include "res/resource.h"
 #include "tools/check/check.h"
@@ -98,11 +99,18 @@ void CPreviewDlg::OnPreviewItem(UINT nID)
 {
     if (m_pConfigMenu) {
         const int nItem = static_cast<int>(nID) - FIRST_ITEM_COMMAND;
-        std::printf("command %u: item %d \"%s\" function %s\n", nID, nItem,
-                    m_pConfigMenu->GetItemName(nItem).c_str(), m_pConfigMenu->GetItemFunction(nItem).c_str());
+        const std::string line =
+            ChosenItemLine(nID, nItem, m_pConfigMenu->GetItemName(nItem), m_pConfigMenu->GetItemFunction(nItem));
+        std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
     }
     OnItemCommand(nID);
+}
+
+std::string CPreviewDlg::ChosenItemLine(UINT nID, int nItem, std::string_view name, std::string_view function)
+{
+    return "command " + std::to_string(nID) + ": item " + std::to_string(nItem) + " \"" + ostrel::ShownAsUtf8(name) +
+           "\" function " + ostrel::ShownAsUtf8(function) + "\n";
 }
 
 void CPreviewDlg::Report(const std::string& strLine) const

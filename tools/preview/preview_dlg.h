@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Told each time the dialog has read its file; a watch of that file listens here.
 class CShownFileListener {
@@ -49,6 +50,10 @@ public:
     std::string Title() const;
 
     const CConfigMenu* GetConfigMenu() const { return m_pConfigMenu.get(); }
+
+    // What standard output is told of a chosen item, line feed included: its name and function
+    // as the program shows them, so a NUL or a Windows-1252 byte cuts or garbles nothing.
+    static std::string ChosenItemLine(UINT nID, int nItem, std::string_view name, std::string_view function);
 
 protected:
     const MessageMap* GetMessageMap() const override;
