@@ -115,6 +115,25 @@ QRect AvailableFor(const QWidget* parent)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// Moved as little as it takes to stand whole on its screen; a window's pos() is its frame's corner.
+void KeepOnScreen(QWidget& window)
+{
+    const QRect available = AvailableFor(&window);
+    const QSize outer = window.frameGeometry().size();
+    QPoint at = window.pos();
+    at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
+    if (at != window.pos())
+        window.move(at);
+}
+
+// A window placed by its size before it grew stays centred where it was, and on its screen.
+void GrownAboutItsCentre(QWidget& window, QSize grown)
+{
+    window.move(window.pos() - QPoint(grown.width() / 2, grown.height() / 2));
+    KeepOnScreen(window);
+}
+
 QString TrimmedRight(QString text)
 {
     while (!text.isEmpty() && text.back().isSpace())
@@ -183,28 +202,13 @@ protected:
     {
         const QSize before = size();
         QMessageBox::showEvent(event);
-        const QSize grown = size() - before;
-        move(pos() - QPoint(grown.width() / 2, grown.height() / 2));
-        KeepOnScreen();
+        GrownAboutItsCentre(*this, size() - before);
     }
     void resizeEvent(QResizeEvent* event) override
     {
         QMessageBox::resizeEvent(event);
         if (isVisible())
-            KeepOnScreen();
-    }
-
-private:
-    // A window's pos() is its frame's corner.
-    void KeepOnScreen()
-    {
-        const QRect available = AvailableFor(this);
-        const QSize outer = frameGeometry().size();
-        QPoint at = pos();
-        at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
-        at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
-        if (at != pos())
-            move(at);
+            KeepOnScreen(*this);
     }
 };
 
@@ -329,7 +333,10 @@ private:
             const int floor = std::max(header->sectionSizeHint(0), 12 * QFontMetrics(m_tree.font()).averageCharWidth());
             header->resizeSection(0, std::max(floor, header->sectionSize(0) - still));
         }
+        const QSize before = m_dialog.size();
         m_dialog.resize(wider, m_dialog.height());
+        // Placed by its old width, over its owner or on the screen.
+        GrownAboutItsCentre(m_dialog, m_dialog.size() - before);
     }
 
     QFileDialog& m_dialog;

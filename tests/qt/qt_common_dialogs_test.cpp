@@ -276,6 +276,10 @@ TEST_F(FileDialogTest, TheListingsColumnsReadWholeSideBySide)
         }
         EXPECT_LE(columns, tree->viewport()->width()) << "a column stands past the dialog's edge";
         EXPECT_LE(dialog->frameGeometry().width(), dialog->screen()->availableGeometry().width());
+        // Widened after it was placed, it is still whole on the screen, its buttons reachable.
+        EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()))
+            << "the dialog stands at " << dialog->frameGeometry().x() << "," << dialog->frameGeometry().y() << " "
+            << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
         dialog->reject();
     });
     EXPECT_FALSE(qt_test::Host().FileDialog(request));

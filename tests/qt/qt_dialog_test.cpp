@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -419,6 +420,14 @@ TEST_F(DialogTest, BoxesOpenCentredOverTheRunningDialogAndGiveTheKeyboardBack)
              qt_test::Host().ColorDialog(request);
          },
          [](QWidget* w) { return qobject_cast<QColorDialog*>(w) != nullptr; }},
+        // It widens itself to show its listing's columns whole, after it has been placed.
+        {__LINE__, "open-file dialog owned by the window",
+         [](HWND owner) {
+             FileDialogRequest request;
+             request.owner = owner;
+             qt_test::Host().FileDialog(request);
+         },
+         [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }},
     };
     for (const BoxCase& c : cases) {
         const ::testing::ScopedTrace trace(__FILE__, c.line, c.name);
