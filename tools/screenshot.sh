@@ -55,6 +55,8 @@ eval "$(xdotool search --onlyvisible --name '^OstrelDemo$' | head -1 | xargs xdo
 xdotool mousemove $((X + 200 * s)) $((Y + 150 * s))
 xdotool key alt+m l
 wait_window present Open
+# Mapped is not yet focused: with a platform theme (--dark) the dialog takes the keyboard later.
+sleep 0.5
 xdotool type --delay 20 "$file"
 xdotool key Return
 wait_window absent Open
