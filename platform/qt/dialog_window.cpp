@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QWindow>
 
 #include <utility>
 
@@ -260,6 +262,8 @@ void DialogWindow::ShowSystemMenu()
         delete m_systemMenu;
         m_systemMenu = new ModelMenu(menu, m_window, MenuDelivery::PostSysCommand, this);
         m_systemMenu->installEventFilter(this);
+        connect(m_systemMenu, &QMenu::triggered, this,
+                [this] { m_systemMenuChosenByKeys = m_systemMenuByKeys; });
         connect(m_systemMenu, &QMenu::aboutToHide, this, [this] {
             if (!std::exchange(m_systemMenuEscaped, false))
                 return;
@@ -294,7 +298,13 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_systemMenu && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         m_systemMenuEscaped = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+        m_systemMenuByKeys = true;
     }
+    if (watched == m_systemMenu &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+        m_systemMenuByKeys = false;
+    if (m_moveArmed && FinishArmedMove(watched, event))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
 
@@ -340,6 +350,47 @@ void DialogWindow::StartKeyboardMove()
     setMouseTracking(true);
     grabKeyboard();
     grabMouse(Qt::SizeAllCursor);
+}
+
+void DialogWindow::ArmCompositorMove()
+{
+    if (m_moveArmed || m_moving)
+        return;
+    // The compositor starts a move only for a request that carries a pointer button's press:
+    // the next press on the window hands it over, and a key gives up.
+    m_moveArmed = true;
+    QGuiApplication::setOverrideCursor(Qt::SizeAllCursor);
+    qApp->installEventFilter(this);
+}
+
+void DialogWindow::DisarmCompositorMove()
+{
+    if (!std::exchange(m_moveArmed, false))
+        return;
+    qApp->removeEventFilter(this);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+bool DialogWindow::FinishArmedMove(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        DisarmCompositorMove();
+        // Asked while the press is handled, so the request carries that press.
+        if (windowHandle())
+            windowHandle()->startSystemMove();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        // Taken from the shortcuts too, so that the key reaches here and does nothing else.
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            DisarmCompositorMove();
+        return true;
+    }
+    return false;
 }
 
 void DialogWindow::EndKeyboardMove(bool keep)
@@ -401,6 +452,7 @@ void DialogWindow::hideEvent(QHideEvent* event)
     // A move never outlives the window's showing: the grabs would hold the whole desktop.
     if (m_moving)
         EndKeyboardMove(true);
+    DisarmCompositorMove();
     QDialog::hideEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QMenuBar;
@@ -62,6 +63,11 @@ public:
     // Moves the window with the arrow keys or the mouse until Enter or a click (keep) or
     // Escape (go back).
     void StartKeyboardMove();
+    // Where only the compositor moves windows and asks for a button's press: the move cursor
+    // until the next press on the window starts the compositor's move, or a key gives up.
+    void ArmCompositorMove();
+    // Whether the entry of the system menu chosen last was chosen by keys; asks once.
+    bool TakeSystemMenuChosenByKeys() { return std::exchange(m_systemMenuChosenByKeys, false); }
     // Sends WM_CONTEXTMENU as from the keyboard (Shift+F10, the Menu key): position (-1, -1).
     void SendContextMenuKey();
     // While that message is handled: a popup it tracks was asked for by keys.
@@ -81,6 +87,9 @@ private:
     QRect ToPixels(int x, int y, int cx, int cy) const;
     void Relayout();
     void EndKeyboardMove(bool keep);
+    void DisarmCompositorMove();
+    // While a compositor move is armed: takes the press that starts it or the key that gives up.
+    bool FinishArmedMove(QObject* watched, QEvent* event);
 
     HWND m_window;
     QSize m_baseUnits;
@@ -91,6 +100,9 @@ private:
     bool m_systemMenuEscaped = false; // the last key the system menu took was Escape
     std::vector<QWidget*> m_controls; // template order
     bool m_moving = false;
+    bool m_moveArmed = false;
+    bool m_systemMenuByKeys = false; // the last input the system menu took was a key
+    bool m_systemMenuChosenByKeys = false;
     bool m_contextMenuKey = false;
     bool m_hadMouseTracking = false;
     QPoint m_moveOrigin;

@@ -356,11 +356,19 @@ void QtHost::SystemCommand(HWND window, UINT command)
     DialogWindow* dialog = m_impl->Dialog(window);
     if (!dialog)
         return;
+    const bool byKeys = dialog->TakeSystemMenuChosenByKeys();
     switch (command & 0xFFF0) {
     case SC_MOVE:
         // With a button held (a program's drag by its client area) the window manager moves
         // the window, and so it does from the system menu where only it may; elsewhere the keys
         // and the mouse do, as on Windows.
+        // A native Wayland compositor ignores a move asked for by a key (sway does): the next
+        // press on the window asks for it there. (Qt may still count the button of a move the
+        // compositor ended as held, so the buttons do not decide here.)
+        if (byKeys && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            dialog->ArmCompositorMove();
+            break;
+        }
         if ((QGuiApplication::mouseButtons() != Qt::NoButton || OnlyTheCompositorMovesWindows()) &&
             dialog->windowHandle() && dialog->windowHandle()->startSystemMove())
             break;

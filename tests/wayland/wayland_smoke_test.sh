@@ -97,5 +97,26 @@ wlh click; wlh sleep 300
 wlh move 5 5; wlh sleep 400
 read -r EX EY _ < <(wlh win '^OstrelDemo$')
 check "a click puts it down there ($EX $EY)" eval "[ '$EX' = '$MX' ] && [ '$EY' = '$MY' ]"
+if [ "$mode" != --xwayland ]; then
+  # Move by keys: sway ignores a move asked for with a key's serial, so the program waits for
+  # the next press on the window and asks then; a drag from there moves the window.
+  # drag X Y: presses at X Y in the window's client area and drags 60, 50 pixels.
+  drag() {
+    wlh move "$1" "$2"; wlh sleep 200; wlh press left; wlh sleep 100
+    wlh move $(($1 + 40)) $(($2 + 30)); wlh move $(($1 + 60)) $(($2 + 50)); wlh sleep 300
+    wlh release left; wlh sleep 400
+  }
+  wlh key alt+minus; wlh sleep 500; wlh key m; wlh sleep 300
+  drag $((EX + 150)) $((EY + 100))
+  read -r KX KY _ < <(wlh win '^OstrelDemo$')
+  check "after Move by keys a press and drag moves the window (from $EX $EY to $KX $KY)" \
+    eval "[ -n '$KX' ] && near $((KX - EX)) 60 4 && near $((KY - EY)) 50 4"
+  # Escape gives the move up, and goes no further: the dialog stays, and a drag is a drag.
+  wlh key alt+minus; wlh sleep 500; wlh key m; wlh sleep 300; wlh key Escape; wlh sleep 300
+  drag $((KX + 150)) $((KY + 100))
+  read -r GX GY _ < <(wlh win '^OstrelDemo$')
+  check "Escape gives it up: the window stays open at $KX $KY ($GX $GY)" \
+    eval "[ '$GX' = '$KX' ] && [ '$GY' = '$KY' ]"
+fi
 swaymsg -t get_version >/dev/null 2>&1 || : >"$out/compositor-died"
 summary
