@@ -6,7 +6,7 @@
 # X client through XWayland: Move chosen by keys does the same. Logs are left in OUT.
 #   wayland_smoke_test.sh WL_SESSION PROGRAM DESKTOP_ENTRY OUT [--xwayland]
 # Exit status 77 (skipped) where the harness is absent or the compositor cannot run, except
-# under CI (CI set), where it must.
+# under CI (CI set), where it must. The session runs on copies under /tmp (see stage).
 #   wayland_smoke_test.sh --prepare WL_SESSION
 # lets the harness install what it needs, before any test runs.
 set -u
@@ -23,9 +23,21 @@ session() {
     'mount --make-rprivate /dev && mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec "$@"' shm "$1")
 }
 
+# stage HARNESS FILE...: a folder under /tmp holding a copy of the harness's folder and of each
+# FILE, in `stage`. Started by root, the session runs as a user of its own, which must read the
+# harness, the program and the folder it runs in: wherever the tree stands (a clone under
+# /root, say), it reads these copies.
+stage() {
+  stage=$(mktemp -d /tmp/ostrel-wayland.XXXXXX) && chmod 755 "$stage" || return 1
+  trap 'rm -rf "$stage"' EXIT
+  cp -r "$(dirname "$1")" "$stage/harness" || return 1
+  shift
+  [ $# -eq 0 ] || cp "$@" "$stage/"
+}
+
 if [ "${1:-}" = --prepare ]; then
-  [ -x "$2" ] && session "$2" || exit 0
-  timeout -k 10 300 "${session[@]}" --xwayland true >/dev/null 2>&1
+  [ -x "$2" ] && stage "$2" && session "$stage/harness/$(basename "$2")" || exit 0
+  (cd "$stage" && timeout -k 10 300 "${session[@]}" --xwayland true >/dev/null 2>&1)
   exit 0
 fi
 
@@ -36,12 +48,18 @@ if [ -z "${WLH_SOCK:-}" ]; then
     echo "skipped: $1"; exit 77
   }
   [ -x "$harness" ] || skip "no Wayland harness at $harness"
-  rm -rf "$out" && mkdir -p "$out" && chmod 1777 "$out" || exit 1
-  session "$harness" || skip "/dev/shm is not open to every user, so the compositor cannot run here"
+  rm -rf "$out" && mkdir -p "$out" || exit 1
+  stage "$harness" "$0" "$program" "$entry" || exit 1
+  # The harness's session runs as another user when started by root: it writes only here.
+  logs=$stage/out
+  mkdir -m 1777 "$logs" || exit 1
+  session "$stage/harness/$(basename "$harness")" ||
+    skip "/dev/shm is not open to every user, so the compositor cannot run here"
   platform=wayland
   [ "$mode" = --xwayland ] && session+=(--xwayland) platform=xcb
-  # The harness's session runs as another user when started by root: it writes only into $out.
-  QT_QPA_PLATFORM=$platform "${session[@]}" bash "$0" "$program" "$entry" "$out" "$mode" 2>"$out/harness.log"; code=$?
+  (cd "$stage" && QT_QPA_PLATFORM=$platform "${session[@]}" bash "$stage/$(basename "$0")" \
+     "$stage/$(basename "$program")" "$stage/$(basename "$entry")" "$logs" "$mode" 2>"$logs/harness.log"); code=$?
+  cp -r "$logs/." "$out/"
   [ -e "$out/started" ] || skip "the compositor cannot run here: $(tail -n 3 "$out/harness.log" | tr '\n' ' ')"
   cat "$out/harness.log" >&2
   [ ! -e "$out/compositor-died" ] || skip "the compositor died during the test (see $out/harness.log)"
