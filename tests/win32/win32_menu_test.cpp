@@ -441,7 +441,13 @@ TEST_F(Win32Menus, BallsShowOnTheEntrysOwnColoursHighlightedOrNot)
             dlg.GetWindowRect(&r);
             TrackPopupMenu(popup, TPM_RETURNCMD, r.left + 40, r.top + 40, 0, dlg.m_hWnd, nullptr);
         },
-        [&] { real::PostKey(Real(dlg), real::kVkDown); }, // highlights "Alpha"
+        // Down once the popup is shown with its entries (made as it opens): a key that comes
+        // before reaches no menu, and nothing is ever highlighted.
+        {[] {
+             const std::vector<real::Handle> menus = real::OpenMenus();
+             return !menus.empty() && real::MenuItemRect(0, menus[0], 0).Width() > 0;
+         },
+         [&] { real::PostKey(Real(dlg), real::kVkDown); }}, // highlights "Alpha"
         {highlightShown,
          [&] {
              const real::Handle menu = real::OpenMenus().at(0);
