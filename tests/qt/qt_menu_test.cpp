@@ -431,6 +431,21 @@ MenuHandle BuildKeyboardBar()
     return bar;
 }
 
+using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+
+// Each key to whatever has the keyboard at the time: an open popup, the focused widget, or the
+// dialog; what it opens settles before the next.
+void PressKeys(QWidget* dialog, const Keys& keys)
+{
+    for (const auto& [key, modifiers] : keys) {
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
+        QTest::keyClick(target, key, modifiers);
+        QCoreApplication::processEvents();
+    }
+}
+
 QString TextOf(const QAction* action) { return action ? action->text() : QStringLiteral("(none)"); }
 
 // The bar's titles drawn in the highlight colour over most of their rectangle.
@@ -454,7 +469,6 @@ QStringList TitlesShownHighlighted(QMenuBar* bar)
 
 TEST_F(MenuWidgets, AMenuOpenedByKeysHighlightsItsFirstEntryThatCanBeChosenByTheMouseNone)
 {
-    using Keys = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
     struct OpenCase {
         int line;
         const char* name;
@@ -489,12 +503,7 @@ TEST_F(MenuWidgets, AMenuOpenedByKeysHighlightsItsFirstEntryThatCanBeChosenByThe
             QWidget* dialog = window.Window();
             QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
             ASSERT_TRUE(qt_test::Activate(dialog));
-            for (const auto& [key, modifiers] : c.keys) {
-                QWidget* target = QApplication::activePopupWidget();
-                if (!target)
-                    target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
-                QTest::keyClick(target, key, modifiers);
-            }
+            PressKeys(dialog, c.keys);
             if (c.clickedTitle) {
                 QAction* title = qt_test::ActionNamed(bar, QString::fromUtf8(c.clickedTitle));
                 ASSERT_NE(title, nullptr);
@@ -588,7 +597,7 @@ TEST_F(MenuWidgets, EscapesAfterTheSystemMenuCountAsAfterTheWindowsMenu)
     struct EscapeCase {
         int line;
         const char* name;
-        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        Keys keys;
         const char* barTitle; // the bar's highlighted title afterwards, or null
         int result;           // the dialog's end: IDCANCEL when an Escape reached it
         bool clickAway = false; // then a click in the window's corner
@@ -613,13 +622,7 @@ TEST_F(MenuWidgets, EscapesAfterTheSystemMenuCountAsAfterTheWindowsMenu)
             QWidget* dialog = window.Window();
             QMenuBar* bar = qt_test::Host().MenuBar(window.hwnd);
             ASSERT_TRUE(qt_test::Activate(dialog));
-            for (const auto& [key, modifiers] : c.keys) {
-                QWidget* target = QApplication::activePopupWidget();
-                if (!target)
-                    target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog;
-                QTest::keyClick(target, key, modifiers);
-                QCoreApplication::processEvents();
-            }
+            PressKeys(dialog, c.keys);
             if (c.clickAway) {
                 ASSERT_NE(OpenPopup(), nullptr);
                 // Where Qt's popup sends a click outside it: to the popup, which closes.
