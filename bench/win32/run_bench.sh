@@ -3,27 +3,20 @@
 # start-up to the window shown, the right-button popup of 10,000 entries, the 50 MB file
 # loaded with the window's answers watched, and a popup of 100,000 entries.
 #   bench/win32/run_bench.sh BUILD_DIR [PAIRS]     (BUILD_DIR: a Windows build, built)
-# Runs on an X server of its own with the build's Wine prefix (made by its tests), or the one
-# WINEPREFIX names.
+# Runs on an X server of its own (tests/win32/wine_run.sh) with the build's Wine prefix (made
+# by its tests), or the one WINEPREFIX names.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 pairs=${2:-10}
 bench=$build/bench/win32
 export WINEPREFIX=${WINEPREFIX:-$build/wine} WINEDEBUG=-all
 [ -e "$WINEPREFIX/system.reg" ] || { echo "run_bench.sh: no prefix in $WINEPREFIX: run ctest --preset win64 first" >&2; exit 1; }
+# An X server of its own, and every Wine process ended after, as for the tests.
+if [ -z "${OSTREL_BENCH_ON_DISPLAY:-}" ]; then
+  OSTREL_BENCH_ON_DISPLAY=1 exec bash "$(dirname "$0")/../../tests/win32/wine_run.sh" "$WINEPREFIX" --script "$0" "$@"
+fi
 work=$(mktemp -d)
-xvfb=
-finish() {
-  wineserver -k >/dev/null 2>&1 || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 60 display <"$work/display"
-export DISPLAY=:$display
+trap 'rm -rf "$work"' EXIT
 
 # The files: flat popups of 10,000 and 100,000 items, and 50 MB of 500 branches of 1,000 items,
 # each with a comment and a function, names starting with letters of each ball and none.
